@@ -1,0 +1,134 @@
+#include "hal/fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The smallest case-insensitive match keeps the choice stable whatever order
+// the directory lists its entries in.
+bool FindCaseInsensitive(const std::string& dir, const std::string& name, std::string* found) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return false;
+  bool any = false;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) != 0) continue;
+    if (!any || std::string(e->d_name) < *found) *found = e->d_name;
+    any = true;
+  }
+  ::closedir(d);
+  return any;
+}
+
+}  // namespace
+
+std::string HalResolvePath(const char* gamePath) {
+  std::string path(gamePath ? gamePath : "");
+  for (char& c : path)
+    if (c == '\\') c = '/';
+
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+
+  std::string out;
+  bool matching = true;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    if (i > 0) out += '/';
+    if (part.empty() || part == "." || part == ".." || !matching) {
+      out += part;
+      continue;
+    }
+    std::string candidate = out + part;
+    if (Exists(candidate)) {
+      out = candidate;
+      continue;
+    }
+    std::string found;
+    if (FindCaseInsensitive(out, part, &found)) {
+      out += found;
+    } else {
+      out += part;
+      matching = false;
+    }
+  }
+  return out;
+}
+
+int HalFdOpen(const char* gamePath, HalOpenMode mode) {
+  int flags = 0;
+  switch (mode) {
+    case HAL_OPEN_READ: flags = O_RDONLY; break;
+    case HAL_OPEN_WRITE_CREATE: flags = O_WRONLY | O_CREAT; break;
+    case HAL_OPEN_READ_WRITE: flags = O_RDWR; break;
+    case HAL_OPEN_WRITE: flags = O_WRONLY; break;
+    default: return -1;
+  }
+  std::string path = HalResolvePath(gamePath);
+  if (path.empty()) return -1;
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int HalFdClose(int fd) { return ::close(fd) == 0 ? 0 : -1; }
+
+int64_t HalFdRead(int fd, void* buffer, uint64_t count) {
+  uint64_t done = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (done < count) {
+    ssize_t n = ::read(fd, p + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<uint64_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int64_t HalFdWrite(int fd, const void* buffer, uint64_t count) {
+  uint64_t done = 0;
+  auto* p = static_cast<const char*>(buffer);
+  while (done < count) {
+    ssize_t n = ::write(fd, p + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    done += static_cast<uint64_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int64_t HalFdSeek(int fd, int64_t offset, int origin) {
+  int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+  if (whence < 0) return -1;
+  off_t r = ::lseek(fd, static_cast<off_t>(offset), whence);
+  return r < 0 ? -1 : static_cast<int64_t>(r);
+}
+
+int64_t HalFdLength(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}

@@ -26,6 +26,34 @@ int32_t TrajRead(const uint8_t* file, uint32_t size, Trajectory* out);
 // The same from a file of archive slot 4.
 int32_t TrajLoadFile(const char* path, Trajectory* out);
 // The sixteen trajectories of gRace.trackIndex, trajectoriesLoaded, and the
-// computer drivers' grid.
+// course's grid.
 void TrajLoad();
+
+// The course line (trajectory A) cut into points every 10 units, each with
+// its distance from the start, and sorted into 100-unit cells so that the
+// nearest one to a vehicle is found among 25 cells. Written by TrajBuildGrid
+// at each race load; read by the race progress and the track presentation.
+constexpr int32_t TRAJ_DENSE_MAX = 8000;
+constexpr int32_t TRAJ_GRID_COLS = 160;
+constexpr int32_t TRAJ_GRID_ROWS = 80;
+constexpr float TRAJ_GRID_CELL = 100.0f;
+
+struct TrajDensePoint {
+  float x, z, distance;
+};
+struct TrajGridCell {
+  int16_t count;
+  const TrajDensePoint* first;  // into gTrajGridPoints
+};
+extern TrajDensePoint gTrajDense[TRAJ_DENSE_MAX];
+extern int32_t gTrajDenseCount;
+extern float gTrajLength;  // of trajectory A, closing segment included
+extern TrajGridCell gTrajGrid[TRAJ_GRID_ROWS][TRAJ_GRID_COLS];
+// The dense points of each cell together, cell after cell in grid order.
+extern TrajDensePoint gTrajGridPoints[TRAJ_DENSE_MAX];
+
 void TrajBuildGrid();
+// Appends the dense points of the segment a -> b and adds its length.
+void TrajDensifySegment(const TrajPoint& a, const TrajPoint& b);
+// The grid cell (column, row) holding (x, z); false outside the grid.
+bool TrajGridCellOf(float x, float z, int32_t* column, int32_t* row);

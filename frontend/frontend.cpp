@@ -8,8 +8,11 @@ uint8_t gMenuNetworkLeft;
 int32_t gMenuNetSetup;
 int32_t gMenuOpeningDone;
 
-void PreviewApplyKitCar(int32_t, int32_t) {}
 void CreditsDrawScroll() {}
+KitConfig gKitConfig[2];
+bool PreviewApplyKitCar(const KitConfig& config, int32_t) {
+  return config.body < KIT_PARTS && config.engine < KIT_PARTS && config.wheels < KIT_PARTS;
+}
 void PodiumRun() {}
 void PodiumShowChampionshipEnd() {}
 void SceneRunGameOver() {}

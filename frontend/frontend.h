@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "frontend/preview.h"
 #include "frontend/scores.h"
 
 #pragma pack(push, 1)
@@ -69,6 +70,5 @@ extern RaceResults gRaceResults;
 void ResultsResetBestTimes();
 int32_t MenuTrackUnlockLevel(int32_t track);
 void MenuUnlockTracks();
-void PreviewApplyKitCar(int32_t kitSelection, int32_t carModelRow);
 void CreditsDrawScroll();
 void CreditsSetupScene(int32_t track);

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "frontend/preview.h"
+
 struct Vehicle;
 
 void MenuRunVehicleChoice();
@@ -18,8 +20,5 @@ void MenuRunNetGamePage();
 void MenuRunNetWaitingPage(int32_t role);
 // Every standing of a championship back to its start.
 void ChampionshipResetStandings();
-// The vehicle turning in a menu window about `centreX`, clipped at
-// `clipRight`; `type` (-1: the vehicle's own) is shown for the draw only.
-void PreviewDrawVehicle(Vehicle* vehicle, int32_t type, int32_t centreX, int32_t clipRight);
 // The credits over a race nobody drives, then the end of the program.
 [[noreturn]] void CreditsAndQuit();

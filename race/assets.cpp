@@ -243,6 +243,6 @@ void AssetLoadVehicles() {
   gVehicleAssets.arrow = Merged(LoadModel("dfleche.3ds", ""));
   LoadGameStartTexture("minicar.3df", false);
   AssetRecordGameStartTextures();
-  PreviewApplyKitCar(0, CAR_MODEL_GAME_ROWS);
-  PreviewApplyKitCar(1, CAR_MODEL_GAME_ROWS + 1);
+  PreviewApplyKitCar(gKitConfig[0], CAR_MODEL_GAME_ROWS);
+  PreviewApplyKitCar(gKitConfig[1], CAR_MODEL_GAME_ROWS + 1);
 }

@@ -54,19 +54,11 @@ struct Place {
 };
 constexpr Place START_PLACE = {316, 445}, RESUME_PLACE = {587, 445}, ENTER_PLACE = {600, 338}, QUIT_PLACE = {178, 445};
 constexpr Place QUIT_ANSWER = {250, 447}, STAY_ANSWER = {390, 447};
-constexpr int32_t PUSH_HALF = 50, ARROWS_HALF_W = 17, ARROWS_HALF_H = 36;
 constexpr Place CATEGORY_ARROWS = {88, 240}, VALUE_ARROWS = {88, 341};
 
-int32_t Push(Place p, int button) {
-  return MenuButton(p.x, p.y, PUSH_HALF, PUSH_HALF, MENU_BUTTON_PUSH, &gMenuButtons[button]);
-}
-int32_t Arrows(Place p, int button) {
-  return MenuButton(p.x, p.y, ARROWS_HALF_W, ARROWS_HALF_H, MENU_BUTTON_ARROWS, &gMenuButtons[button]);
-}
-
-void RestButton(int button) {
-  gMenuButtons[button] = {MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE, 0.0f};
-}
+int32_t Push(Place p, int button) { return MenuPushButton(p.x, p.y, &gMenuButtons[button]); }
+int32_t Arrows(Place p, int button) { return MenuDrumArrows(p.x, p.y, &gMenuButtons[button]); }
+void RestButton(int button) { MenuButtonRest(&gMenuButtons[button]); }
 
 bool TrackOpen() {
   const int32_t t = gRace.trackIndex;

@@ -18,6 +18,12 @@ void MenuRunNetConnectionPage();
 void MenuRunNetGamePage();
 // `role` 2 on the machine that hosts the session, 3 on the others.
 void MenuRunNetWaitingPage(int32_t role);
+// A kit part's step on the kit-car page: 3 goes on to 0, and 0 back to 3.
+void MenuKitStepPart(uint32_t* part, int32_t step);
+// In the two-player mode the two players never share a device: player 2
+// moves off player 1's (to the mouse from the keyboard, to the keyboard from
+// anything else) and the drum shows it.
+void MenuKeepControllersApart();
 // Every standing of a championship back to its start.
 void ChampionshipResetStandings();
 // The credits over a race nobody drives, then the end of the program.

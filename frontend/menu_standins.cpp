@@ -1,6 +1,6 @@
 // STAND-INS, each until the issue that brings the real one lands (delete it
-// then): the vehicle choice, graphics, controls, kit-car, records, saves and
-// network pages return at once; the car preview draws nothing; the
+// then): the vehicle choice, saves and network pages return at once; the car
+// preview draws nothing; the
 // championship start clears the totals; the credits are the race backdrop
 // alone.
 #include <cstring>
@@ -14,10 +14,6 @@
 #include "shell/game.h"
 
 void MenuRunVehicleChoice() {}
-void MenuRunGraphicsPage() {}
-void MenuRunControlsPage() {}
-void MenuRunKitCarPage() {}
-void MenuRunRecordsPage() {}
 void MenuRunSavesPage(int32_t) {}
 void MenuRunNetConnectionPage() {}
 void MenuRunNetGamePage() {}
@@ -29,6 +25,7 @@ void ChampionshipResetStandings() {
 }
 
 void PreviewDrawVehicle(Vehicle*, int32_t, int32_t, int32_t) {}
+void PreviewDrawPart(int32_t, int32_t, float, MeshHeader*) {}
 
 // The backdrop of the credits: a race nobody drives, loaded on the track.
 void CreditsSetupScene(int32_t track) {

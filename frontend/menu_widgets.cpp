@@ -26,6 +26,7 @@ constexpr float PRESS_SPEED = 40.0f;  // animation units a frame
 constexpr float PRESS_TURN = 100.0f, PRESS_END = 200.0f;
 constexpr float ARROWS_DOWN_ANGLE = -406.0f, ARROWS_UP_ANGLE = -106.0f;
 constexpr int32_t NET_HOSTING = 2;
+constexpr int32_t PUSH_HALF = 50, ARROWS_HALF_W = 17, ARROWS_HALF_H = 36;
 
 // The shown category and the value the icon of each bar slot opens.
 struct IconChoice {
@@ -138,6 +139,18 @@ int32_t MenuButton(int32_t x, int32_t y, int32_t halfWidth, int32_t halfHeight, 
     state->time = 1.0f;
   }
   return result;
+}
+
+int32_t MenuPushButton(int32_t x, int32_t y, MenuButtonState* state) {
+  return MenuButton(x, y, PUSH_HALF, PUSH_HALF, MENU_BUTTON_PUSH, state);
+}
+
+int32_t MenuDrumArrows(int32_t x, int32_t y, MenuButtonState* state) {
+  return MenuButton(x, y, ARROWS_HALF_W, ARROWS_HALF_H, MENU_BUTTON_ARROWS, state);
+}
+
+void MenuButtonRest(MenuButtonState* state) {
+  *state = {MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE, 0.0f};
 }
 
 void MenuStepItem(int32_t firstRow, int32_t* value, int32_t step, int32_t count) {

@@ -48,6 +48,12 @@ enum MenuButtonKind : int32_t { MENU_BUTTON_ARROWS = 0, MENU_BUTTON_PUSH = 1 };
 // it: +1 below y, -1 at or above y, 0 without one. A press starts its
 // animation unless one runs.
 int32_t MenuButton(int32_t x, int32_t y, int32_t halfWidth, int32_t halfHeight, int32_t kind, MenuButtonState* state);
+// The pages' usual sizes: a push button 100 x 100 about (x, y), a drum's
+// arrows 34 x 72 from x - 17 about y.
+int32_t MenuPushButton(int32_t x, int32_t y, MenuButtonState* state);
+int32_t MenuDrumArrows(int32_t x, int32_t y, MenuButtonState* state);
+// The button still, as it is before its first press.
+void MenuButtonRest(MenuButtonState* state);
 
 // Steps *value by `step` through the `count` rows from `firstRow`, wrapping
 // and passing disabled rows; when none of them is enabled the value stays.

@@ -32,3 +32,6 @@ bool PreviewApplyKitCar(const KitConfig& config, int32_t carModelRow);
 // The vehicle turning in a menu window about `centreX`, clipped at
 // `clipRight`; `type` (-1: the vehicle's own) is shown for the draw only.
 void PreviewDrawVehicle(Vehicle* vehicle, int32_t type, int32_t centreX, int32_t clipRight);
+// One loose model (a kit part) lit and turned, centred on (centreX, centreY)
+// at depth z.
+void PreviewDrawPart(int32_t centreX, int32_t centreY, float z, MeshHeader* mesh);

@@ -153,7 +153,11 @@ std::vector<DataFile> MenuArchiveFiles() {
   files.push_back({1, "boutr01.3ds", Make3ds(ButtonModel(14))});
   files.push_back({1, "boutr02.3ds", Make3dsFrame(ButtonModel(7).meshes[0].vertices)});
   files.push_back({3, "menu1.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 61))});
+  files.push_back({3, "menu3.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 64))});
+  files.push_back({3, "menu4.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 65))});
+  files.push_back({3, "menu5.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 66))});
   files.push_back({3, "menu12.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 62))});
+  files.push_back({3, "menu13.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 67))});
   files.push_back({3, "menu14.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 63))});
   return files;
 }

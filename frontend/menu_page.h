@@ -1,0 +1,28 @@
+// The frame loop every secondary menu page runs: its picture, its widgets
+// drawn and acted on each frame, the shortcut icons, the demo request, the OK
+// button with its short exit animation, and the way back.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+struct MenuPageSpec {
+  const char* background;
+  // The page's own MenuAction: a shortcut icon that names it keeps the page,
+  // any other hands over to the page the icon names.
+  int32_t action;
+  int32_t okX, okY;
+  // After OK the network pages come back while a network game is being set
+  // up; otherwise, and always when this is false, the main page.
+  bool networkAfterOk;
+};
+
+enum MenuPageEnd : int32_t {
+  MENU_PAGE_OK,           // left by OK, after the exit animation
+  MENU_PAGE_HANDED_OVER,  // a shortcut icon opened another page, which has run
+  MENU_PAGE_DEMO,         // the attract demo is starting: left at once
+};
+
+// Runs the page until it is left. `widgets(act)` draws the page's content
+// between the cursor and the OK button; with act false (the exit animation)
+// it draws the same without acting on a press.
+MenuPageEnd MenuRunPageFrames(const MenuPageSpec& page, const std::function<void(bool act)>& widgets);

@@ -10,11 +10,20 @@ std::atomic<uint32_t> gVirtualNow{0};
 std::atomic<uint32_t> gAutoStep{0};
 std::atomic<int32_t> gHolds{0};
 std::atomic<std::time_t> gCalendar{0};
+std::atomic<uint32_t> gFactor{1};
+std::atomic<uint64_t> gFactorBase{0};  // microseconds of the steady clock when the factor was set
+
+uint64_t SteadyMicroseconds() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 uint32_t RealMilliseconds() {
-  using namespace std::chrono;
-  auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-  return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+  const uint64_t now = SteadyMicroseconds();
+  const uint32_t factor = gFactor.load(std::memory_order_relaxed);
+  if (factor <= 1) return static_cast<uint32_t>(now / 1000);
+  const uint64_t base = gFactorBase.load(std::memory_order_relaxed);
+  return static_cast<uint32_t>((base + (now - base) * factor) / 1000);
 }
 
 }  // namespace
@@ -31,7 +40,13 @@ uint32_t HalTimePeek() {
   return RealMilliseconds();
 }
 
-void HalClockUseReal() { gVirtual = false; }
+void HalClockUseReal(uint32_t factor) {
+  gFactorBase = SteadyMicroseconds();
+  gFactor = factor == 0 ? 1 : factor;
+  gVirtual = false;
+}
+
+uint32_t HalClockRealFactor() { return gFactor; }
 
 void HalClockUseVirtual(uint32_t start, uint32_t autoStep) {
   gVirtualNow = start;
@@ -48,7 +63,8 @@ void HalClockRelease() {
 }
 
 void HalSleepBriefly() {
-  if (!gVirtual) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // A faster clock sleeps less, so that a millisecond of it is not overslept.
+  if (!gVirtual) std::this_thread::sleep_for(std::chrono::microseconds(1000 / gFactor.load(std::memory_order_relaxed)));
 }
 
 std::time_t HalCalendarNow() {

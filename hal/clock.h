@@ -10,7 +10,10 @@ uint32_t HalTimeGetTime();
 // The same reading without moving the virtual clock on.
 uint32_t HalTimePeek();
 
-void HalClockUseReal();
+// The steady clock, `factor` times as fast as real time from this call on
+// (headless runs of real processes that race each other, shortened).
+void HalClockUseReal(uint32_t factor = 1);
+uint32_t HalClockRealFactor();
 // Virtual clock starting at `start`; every HalTimeGetTime call advances it by
 // `autoStep` ms afterwards (0: it only moves through HalClockAdvance).
 void HalClockUseVirtual(uint32_t start, uint32_t autoStep);

@@ -51,14 +51,26 @@ bool HalInitFromEnv(std::string* error) {
   HalSetHeadless(isHeadless);
   gWin.headlessProgram = isHeadless;
   gWin.program = true;
-  if (isHeadless) {
+  const char* realClock = std::getenv("TORVANE_REAL_CLOCK");
+  uint32_t factor = 0;
+  if (isHeadless && realClock && *realClock) {
+    // Processes that meet over the network share real time, not each its own.
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(realClock, &end, 10);
+    if (*end != '\0' || value < 1 || value > 100) {
+      *error = std::string("TORVANE_REAL_CLOCK wants a speed of 1 to 100, not '") + realClock + "'";
+      return false;
+    }
+    factor = static_cast<uint32_t>(value);
+  }
+  if (isHeadless && factor == 0) {
     // Every clock reading moves time on by a millisecond, so busy waits end
     // after a bounded number of polls and two runs are identical.
     HalClockUseVirtual(0, 1);
-    HalCalendarOverride(946684800);  // 2000-01-01, for repeatable date labels
   } else {
-    HalClockUseReal();
+    HalClockUseReal(factor == 0 ? 1 : factor);
   }
+  if (isHeadless) HalCalendarOverride(946684800);  // 2000-01-01, for repeatable date labels
   const char* script = std::getenv("TORVANE_SCRIPT");
   if (script && *script) return HalScriptLoadFile(script, error);
   // Headless without a script: an empty one, so the run closes its window and ends.

@@ -1,5 +1,9 @@
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "support/test_support.h"
@@ -237,6 +241,32 @@ TEST(HalClock, AHeldVirtualClockStandsStillUntilTheLastRelease) {
   EXPECT_EQ(HalTimeGetTime(), 107u);
   HalClockRelease();
   HalClockUseReal();
+}
+
+// A headless run races other processes on the real clock, sped up alike in
+// each; a speed the setting cannot mean stops the start with its reason.
+TEST(HalClock, TheHeadlessRealClockRunsAtItsSpeed) {
+  setenv("TORVANE_HEADLESS", "1", 1);
+  std::string error;
+  for (const char* bad : {"0", "fast", "101", "4x", "-2"}) {
+    setenv("TORVANE_REAL_CLOCK", bad, 1);
+    EXPECT_FALSE(HalInitFromEnv(&error)) << bad;
+    EXPECT_NE(error.find("TORVANE_REAL_CLOCK"), std::string::npos) << error;
+  }
+  setenv("TORVANE_REAL_CLOCK", "4", 1);
+  ASSERT_TRUE(HalInitFromEnv(&error)) << error;
+  EXPECT_FALSE(HalClockIsVirtual());
+  EXPECT_EQ(HalClockRealFactor(), 4u);
+  const uint32_t before = HalTimeGetTime();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_GE(HalTimeGetTime() - before, 200u);
+  unsetenv("TORVANE_REAL_CLOCK");
+  ASSERT_TRUE(HalInitFromEnv(&error)) << error;
+  EXPECT_TRUE(HalClockIsVirtual());
+  unsetenv("TORVANE_HEADLESS");
+  HalResetForTest();
+  HalClockUseReal();
+  EXPECT_EQ(HalClockRealFactor(), 1u);
 }
 
 }  // namespace

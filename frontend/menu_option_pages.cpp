@@ -118,22 +118,13 @@ void MenuRunKitCarPage() {
     MenuButtonState arrows;
   };
   Part parts[3] = {{164, Rested()}, {251, Rested()}, {338, Rested()}};
-  MenuButtonState choose[2] = {Rested(), Rested()};
   int32_t player = 0;
   MenuRunPageFrames({"menu5.qvr", MENU_ACTION_KIT_CAR, KIT_OK_X, OK_Y, false}, [&](bool act) {
     // Two players each build their own car, except in a challenge, where both drive player 1's.
-    if (gRace.playersMode == PLAYERS_TWO && gRace.gameMode != GAME_CHALLENGE) {
-      if (MenuPushButton(600, 137, &choose[0]) && act) player = 0;
-      if (MenuPushButton(600, 337, &choose[1]) && act) player = 1;
-      RdrDepthOff();
-      if (player == 0)
-        MenuDrawIconCell(545, 170, 0, 240, 96, 16, gMenu.iconTexture[0]);
-      else
-        MenuDrawIconCell(545, 290, 96, 240, 96, 16, gMenu.iconTexture[0]);
-      RdrDepthOn();
-    } else {
+    if (gRace.playersMode == PLAYERS_TWO && gRace.gameMode != GAME_CHALLENGE)
+      MenuPagePlayerChoice(&player, act);
+    else
       player = 0;
-    }
     KitConfig& config = gKitConfig[player];
     uint32_t* values[3] = {&config.body, &config.engine, &config.wheels};
     for (int k = 0; k < 3; ++k)

@@ -24,5 +24,12 @@ enum MenuPageEnd : int32_t {
 
 // Runs the page until it is left. `widgets(act)` draws the page's content
 // between the cursor and the OK button; with act false (the exit animation)
-// it draws the same without acting on a press.
-MenuPageEnd MenuRunPageFrames(const MenuPageSpec& page, const std::function<void(bool act)>& widgets);
+// it draws the same without acting on a press. `leaving`, when given, runs
+// as the page is left: before the page an icon names runs, before the
+// return to a demo, and after the exit animation before the way back.
+MenuPageEnd MenuRunPageFrames(const MenuPageSpec& page, const std::function<void(bool act)>& widgets,
+                              const std::function<void(MenuPageEnd how)>& leaving = {});
+
+// The two-player choice of whose car a page edits: the buttons at (600, 137)
+// and (600, 337) and the marker beside the chosen one. `*player` is 0 or 1.
+void MenuPagePlayerChoice(int32_t* player, bool act);

@@ -24,6 +24,12 @@ void MenuKitStepPart(uint32_t* part, int32_t step);
 // moves off player 1's (to the mouse from the keyboard, to the keyboard from
 // anything else) and the drum shows it.
 void MenuKeepControllersApart();
+// The vehicle button's step: player 1 through the types 0..6, player 2
+// through 0..5 and 7 (the second kit car), each back to 0 after the last.
+int32_t MenuNextVehicleType(int32_t player, int32_t type);
+// The debug mode a confirmed driver name sets: 1 and 2 for the two reserved
+// names (exact case), 0 for any other.
+int32_t MenuDebugModeOfName(const char* name);
 // Every standing of a championship back to its start.
 void ChampionshipResetStandings();
 // The credits over a race nobody drives, then the end of the program.

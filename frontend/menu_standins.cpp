@@ -1,6 +1,6 @@
 // STAND-INS, each until the issue that brings the real one lands (delete it
-// then): the vehicle choice, saves and network pages return at once; the car
-// preview draws nothing; the
+// then): the saves and network pages return at once; the car preview draws
+// nothing; the
 // championship start clears the totals; the credits are the race backdrop
 // alone.
 #include <cstring>
@@ -13,7 +13,6 @@
 #include "race/race.h"
 #include "shell/game.h"
 
-void MenuRunVehicleChoice() {}
 void MenuRunSavesPage(int32_t) {}
 void MenuRunNetConnectionPage() {}
 void MenuRunNetGamePage() {}

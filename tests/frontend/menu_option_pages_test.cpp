@@ -3,6 +3,7 @@
 // kit parts' wrap, the shortcut icons, the OK button and the way back. The
 // car preview and the page runner are seen, not run (their calls are written
 // to gPageCalls).
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "frontend/menu_widgets.h"
 #include "hal/window.h"
 #include "page_fixture.h"
+#include "frontend/scores.h"
 #include "race/vehicle.h"
 
 struct MeshHeader;
@@ -31,6 +33,10 @@ void __wrap__Z18PreviewDrawVehicleP7Vehicleiii(Vehicle* v, int32_t type, int32_t
 }
 void __wrap__Z15PreviewDrawPartiifP10MeshHeader(int32_t x, int32_t y, float z, MeshHeader*) {
   gPageCalls.push_back("Part " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(static_cast<int>(z)));
+}
+void __wrap__Z10ScoresSavev() { gPageCalls.push_back("ScoresSave"); }
+void __wrap__Z16VehicleApplyTypeP7Vehicle(Vehicle* v) {
+  gPageCalls.push_back(std::string("ApplyType ") + (v == gPlayer1Vehicle ? "p1 " : "p2 ") + std::to_string(v->type));
 }
 void __wrap__Z20ResultsListBestTimesv() { gPageCalls.push_back("Records"); }
 void __wrap__Z11MenuRunPagei(int32_t action) { gPageCalls.push_back("RunPage " + std::to_string(action)); }
@@ -293,6 +299,89 @@ TEST_F(OptionPages, TheRecordsPageListsTheCurrentModeAndTrack) {
   MenuRunRecordsPage();
   // Every frame, the exit animation's too.
   EXPECT_EQ(Seen({"Records"}).size(), static_cast<size_t>(gPageFrames));
+}
+
+TEST_F(OptionPages, TheVehicleButtonCyclesEachPlayersTypes) {
+  struct Case {
+    int32_t player, from, to;
+  };
+  const Case cases[] = {{0, 0, 1}, {0, 5, 6}, {0, 6, 0}, {1, 4, 5}, {1, 5, 7}, {1, 7, 0}, {1, 6, 0}, {0, -1, 0}, {1, 9, 0}};
+  for (const Case& c : cases) EXPECT_EQ(MenuNextVehicleType(c.player, c.from), c.to) << c.player << " " << c.from;
+
+  // Two players: player 2 chosen, its type steps and becomes the default; in a
+  // challenge player 2 drives player 1's type.
+  gRace.playersMode = 1;
+  gPlayer1Vehicle->type = 3;
+  gMenu.player2DefaultType = 5;
+  Script(Click(3, 600, 337) + Click(15, 178, 445) + Ok(28, 448) + "f100000 end\n");
+  MenuRunVehicleChoice();
+  EXPECT_EQ(gPlayer2Vehicle->type, 7);
+  EXPECT_EQ(gMenu.player2DefaultType, 7);
+  EXPECT_EQ(Seen({"ApplyType", "Preview"}).front(), "Preview p1 -1 305 502");
+  EXPECT_EQ(Seen({"ApplyType"}), std::vector<std::string>{"ApplyType p2 7"});
+  EXPECT_EQ(Seen({"Picture"}).front(), "Picture menu2.qvr");
+  gRace.gameMode = 2;
+  PageCallsReset();
+  Script(Click(3, 178, 445) + Ok(16, 448) + "f100000 end\n");
+  MenuRunVehicleChoice();
+  EXPECT_EQ(gPlayer1Vehicle->type, 4);
+  EXPECT_EQ(gPlayer2Vehicle->type, 4);
+  EXPECT_EQ(gMenu.player2DefaultType, 4);
+  EXPECT_EQ(Seen({"ApplyType"}), (std::vector<std::string>{"ApplyType p2 4", "ApplyType p1 4"}));
+}
+
+TEST_F(OptionPages, AConfirmedNameSetsTheDebugModeAndIsSavedOnceEdited) {
+  struct Case {
+    const char* name;
+    int32_t debug;
+  };
+  const Case cases[] = {{"BRASSY OWL KIT", 1}, {"TALL FIG NUB", 2}, {"brassy owl kit", 0},
+                        {"TALL FIG NUB ", 0},  {"TALL FIG", 0},     {"SPIELER", 0}};
+  for (const Case& c : cases) EXPECT_EQ(MenuDebugModeOfName(c.name), c.debug) << c.name;
+
+  // Typed into the field and confirmed: every track opens; one save.
+  std::strcpy(gScores.player1Name, "");
+  gScores.unlockedCount = 3;
+  gRace.debugMode = 0;
+  std::string typing = Click(3, 300, 385);
+  int frame = 10;
+  for (const char* key : {"T", "A", "L", "L", "SPACE", "F", "I", "G", "SPACE", "N", "U", "B"}) {
+    typing += "f" + std::to_string(HalFrameCount() + frame) + " down " + key + "\nf" +
+              std::to_string(HalFrameCount() + frame + 2) + " up " + key + "\n";
+    frame += 4;
+  }
+  Script(typing + Ok(frame + 4, 448) + "f100000 end\n");
+  MenuRunVehicleChoice();
+  EXPECT_STREQ(gScores.player1Name, "TALL FIG NUB");
+  EXPECT_EQ(gRace.debugMode, 2);
+  EXPECT_EQ(Seen({"ScoresSave"}).size(), 1u);
+  for (int t = 0; t < 10; ++t) EXPECT_EQ(gMenuItems[static_cast<size_t>(t)].enabled, 1) << t;
+
+  // Left by an icon after an edit, or by the idle time-out without one: the
+  // word stays; the name is saved only when it was edited. (While a name is
+  // edited, the typing keeps the idle time from running out.)
+  PageCallsReset();
+  Script(Click(3, 300, 385) + Icon(12, 0) + "f100000 end\n");
+  MenuRunVehicleChoice();
+  EXPECT_EQ(gRace.debugMode, 2);
+  EXPECT_EQ(Seen({"ScoresSave"}).size(), 1u);
+  EXPECT_EQ(Seen({"RunPage"}), std::vector<std::string>{"RunPage 0"});
+  PageCallsReset();
+  std::strcpy(gScores.player1Name, "SPIELER");
+  gPageCallOptions.frameLimit = 100000;  // the idle time-out is 20 s away
+  Script("f" + std::to_string(HalFrameCount() + 1) + " lup\n" + "f100000 end\n");
+  MenuRunVehicleChoice();
+  EXPECT_EQ(gRace.noHumanMode, MENU_DEMO_ATTRACT);
+  EXPECT_EQ(gRace.debugMode, 2);
+  EXPECT_TRUE(Seen({"ScoresSave"}).empty());
+  // Confirming any other name turns it off.
+  gRace.noHumanMode = 0;
+  AppTimerStart(MENU_IDLE_TIMER);
+  PageCallsReset();
+  Script(Ok(3, 448) + "f100000 end\n");
+  MenuRunVehicleChoice();
+  EXPECT_EQ(gRace.debugMode, 0);
+  EXPECT_TRUE(Seen({"ScoresSave"}).empty());
 }
 
 }  // namespace

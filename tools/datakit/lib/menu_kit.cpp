@@ -153,6 +153,7 @@ std::vector<DataFile> MenuArchiveFiles() {
   files.push_back({1, "boutr01.3ds", Make3ds(ButtonModel(14))});
   files.push_back({1, "boutr02.3ds", Make3dsFrame(ButtonModel(7).meshes[0].vertices)});
   files.push_back({3, "menu1.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 61))});
+  files.push_back({3, "menu2.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 68))});
   files.push_back({3, "menu3.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 64))});
   files.push_back({3, "menu4.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 65))});
   files.push_back({3, "menu5.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 66))});

@@ -34,7 +34,7 @@ constexpr MenuEditionTexts GERMAN = {
      "  TASTATUR   ", "    MAUS     ", "  JOYSTICK   ", "     RAD     ",
      "     IPX     ", "   TCP/IP    ", "    MODEM    ", "    SERIE    ",
      "     HOCH    ", "    MITTEL   ", "     TIEF    "},
-    "SPIELER", "SPIELER 1", "SPIELER 2", "KUMULIERTES TOTAL"};
+    "SPIELER", "SPIELER 1", "SPIELER 2", "KUMULIERTES TOTAL", "NICHT GESPEICHERT"};
 
 // The drums have no accented Italian or Spanish capitals: those words go without.
 constexpr MenuEditionTexts ITALIAN = {
@@ -53,7 +53,7 @@ constexpr MenuEditionTexts ITALIAN = {
      "  TASTIERA   ", "    MOUSE    ", "  JOYSTICK   ", "   VOLANTE   ",
      "     IPX     ", "   TCP/IP    ", "    MODEM    ", "   SERIALE   ",
      "     ALTO    ", "    MEDIO    ", "    BASSO    "},
-    "GIOCATORE", "GIOCATORE 1", "GIOCATORE 2", "TOTALE CUMULATO"};
+    "GIOCATORE", "GIOCATORE 1", "GIOCATORE 2", "TOTALE CUMULATO", "NON SALVATO"};
 
 constexpr MenuEditionTexts SPANISH = {
     {" HOT TANKER  ", "  BIG WHITE  ", " OLD CASTLE  ", "   VOLCANO   ", "   HIGHWAY   ", "    RUINS    ",
@@ -71,7 +71,7 @@ constexpr MenuEditionTexts SPANISH = {
      "   TECLADO   ", "    RATON    ", "  JOYSTICK   ", "   VOLANTE   ",
      "     IPX     ", "   TCP/IP    ", "    MODEM    ", "    SERIE    ",
      "     ALTO    ", "    MEDIO    ", "     BAJO    "},
-    "JUGADOR", "JUGADOR 1", "JUGADOR 2", "TOTAL ACUMULADO"};
+    "JUGADOR", "JUGADOR 1", "JUGADOR 2", "TOTAL ACUMULADO", "NO GUARDADO"};
 
 static_assert(MenuEditionTextsValid(GERMAN), "a German menu text does not fit the drums");
 static_assert(MenuEditionTextsValid(ITALIAN), "an Italian menu text does not fit the drums");

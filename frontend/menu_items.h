@@ -37,6 +37,7 @@ struct MenuEditionTexts {
   char player1Name[MENU_NAME_BYTES];
   char player2Name[MENU_NAME_BYTES];
   char standingsHeading[32];
+  char notSaved[32];  // the saves page after a write that failed
 };
 const MenuEditionTexts& MenuTextsOf(Edition edition);
 

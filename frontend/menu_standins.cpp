@@ -1,8 +1,6 @@
 // STAND-INS, each until the issue that brings the real one lands (delete it
-// then): the saves and network pages return at once; the car preview draws
-// nothing; the
-// championship start clears the totals; the credits are the race backdrop
-// alone.
+// then): the network pages return at once; the car preview draws nothing;
+// the credits are the race backdrop alone.
 #include <cstring>
 
 #include "backend_common/display.h"
@@ -13,15 +11,10 @@
 #include "race/race.h"
 #include "shell/game.h"
 
-void MenuRunSavesPage(int32_t) {}
 void MenuRunNetConnectionPage() {}
 void MenuRunNetGamePage() {}
 void MenuRunNetWaitingPage(int32_t) {}
 
-void ChampionshipResetStandings() {
-  gPlayer1Vehicle->championTotal = 0;
-  for (int32_t i = 0; i < VEHICLE_EXTRA_CAR; ++i) gVehicleRecords[i].championTotal = 0;
-}
 
 void PreviewDrawVehicle(Vehicle*, int32_t, int32_t, int32_t) {}
 void PreviewDrawPart(int32_t, int32_t, float, MeshHeader*) {}

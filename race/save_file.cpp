@@ -72,6 +72,14 @@ bool SlotValid(const SaveSlot& s) {
   // By index: the record is packed, and a reference into it may be misaligned.
   for (size_t i = 0; i < sizeof s.computerRank / sizeof s.computerRank[0]; ++i)
     if (!RankValid(s.computerRank[i])) return false;
+  // The options the menus apply index their rows and the display modes; the
+  // kit parts index the part tables.
+  if (!InRange(I32(s.options + SAVE_OPTION_DISPLAY), 0, 9) || !InRange(I32(s.options + SAVE_OPTION_DETAIL), 0, 3) ||
+      !InRange(I32(s.options + SAVE_OPTION_SENSITIVITY), 0, 2))
+    return false;
+  for (const auto& kit : s.kit)
+    for (uint32_t part = 0; part < 3; ++part)
+      if (GetU32(kit + 4 * part) > 3) return false;
   return true;
 }
 
@@ -94,6 +102,9 @@ int32_t SaveDecode(const uint8_t* file, uint32_t size, SaveSlot* slots) {
       continue;
     }
     DecodeSlot(file + i * SAVE_SLOT_BYTES, &slots[i]);
+    // The listing prints both as texts.
+    slots[i].label[sizeof slots[i].label - 1] = '\0';
+    slots[i].date[sizeof slots[i].date - 1] = '\0';
     if (!SlotValid(slots[i])) {
       MarkUnused(&slots[i]);
       result |= SAVE_READ_REFUSED;

@@ -119,6 +119,9 @@ struct SaveSlot {
 static_assert(sizeof(SaveSlot) == 161);
 #pragma pack(pop)
 
+// Where the options block keeps the display-mode index, the detail setting
+// and the steering sensitivity (i32 each).
+constexpr uint32_t SAVE_OPTION_DISPLAY = 5, SAVE_OPTION_DETAIL = 9, SAVE_OPTION_SENSITIVITY = 13;
 constexpr int32_t SAVE_SLOTS = 14;
 constexpr uint32_t SAVE_SLOT_BYTES = 161;
 constexpr uint32_t SAVE_FILE_BYTES = SAVE_SLOTS * SAVE_SLOT_BYTES;

@@ -80,12 +80,6 @@ class OptionPages : public PageTest {
     MenuFreeDrumRing();
     PageTest::TearDown();
   }
-  // Frames count from the script's making: the hal counts them over the whole test.
-  static std::string Click(int frame, int x, int y) {
-    frame += static_cast<int>(HalFrameCount());
-    return "f" + std::to_string(frame) + " move " + std::to_string(x) + " " + std::to_string(y) + "\nf" +
-           std::to_string(frame + 1) + " ldown\nf" + std::to_string(frame + 2) + " lup\n";
-  }
   // A drum's arrows at (x, y): the upper one (-1) and the lower one (+1).
   static std::string Upper(int frame, int x, int y) { return Click(frame, x, y - 20); }
   static std::string Lower(int frame, int x, int y) { return Click(frame, x, y + 20); }

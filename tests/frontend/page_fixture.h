@@ -13,6 +13,7 @@
 #include "backend_common/display.h"
 #include "engine3d/angle.h"
 #include "engine3d/mesh.h"
+#include "hal/window.h"
 #include "menu_kit_folder.h"
 #include "page_calls.h"
 #include "platform/app.h"
@@ -51,6 +52,13 @@ class PageTest : public ::testing::Test {
   static void Script(const std::string& lines) {
     std::string error;
     ASSERT_TRUE(HalScriptLoad(lines, &error)) << error;
+  }
+  // A click at (x, y) `frame` frames after the script is made (the hal
+  // counts frames over the whole test): move, then the button down and up.
+  static std::string Click(int frame, int x, int y) {
+    frame += static_cast<int>(HalFrameCount());
+    return "f" + std::to_string(frame) + " move " + std::to_string(x) + " " + std::to_string(y) + "\nf" +
+           std::to_string(frame + 1) + " ldown\nf" + std::to_string(frame + 2) + " lup\n";
   }
   TempDir dir_;
   std::string home_;

@@ -181,11 +181,12 @@ Le SaveFixture() {
     f.raw(label, 20);                                             // 4
     char date[12] = "1-2-1999";
     f.raw(date, 12);                                              // 24
-    for (int i = 0; i < 17; ++i) f.u8(static_cast<uint8_t>(i));  // 36 options
+    f.u8(0).u8(1).u8(2).u8(3).u8(4);                             // 36 options: detail bytes, texture memory,
+    f.u32(3).u32(2).u32(1);                                       // 41 display, 45 detail, 49 sensitivity
     f.u32(mine ? 9 : 0).u32(1).u32(3);                           // 53 track, 57 players, 61 mode
     f.u32(3).u32(2);                                              // 65, 69 controllers
     f.u32(mine ? 7 : 0).u32(5);                                   // 73, 77 vehicles
-    for (int i = 0; i < 24; ++i) f.u8(static_cast<uint8_t>(100 + i));  // 81, 93 kits
+    f.u32(1).u32(2).u32(3).u32(3).u32(0).u32(1);                  // 81, 93 kits
     for (int i = 0; i < 5; ++i) f.u32(static_cast<uint32_t>(i + 2));   // 105 ranks
     f.u32(1).u32(static_cast<uint32_t>(-1));                           // 125, 129
     for (int i = 0; i < 5; ++i) f.u32(static_cast<uint32_t>(10 * i));  // 133 points
@@ -210,7 +211,8 @@ TEST_F(Saves, EveryFieldReadsFromItsOffset) {
   EXPECT_EQ(+s.used, 1);
   EXPECT_STREQ(s.label, "CUP");
   EXPECT_STREQ(s.date, "1-2-1999");
-  EXPECT_EQ(+s.options[16], 16);
+  EXPECT_EQ(+s.options[4], 4);
+  EXPECT_EQ(+s.options[13], 1);
   EXPECT_EQ(+s.trackIndex, 9);
   EXPECT_EQ(+s.playersMode, 1);
   EXPECT_EQ(+s.gameMode, 3);
@@ -218,8 +220,9 @@ TEST_F(Saves, EveryFieldReadsFromItsOffset) {
   EXPECT_EQ(+s.controllerType[1], 2);
   EXPECT_EQ(+s.vehicleType[0], 7);
   EXPECT_EQ(+s.vehicleType[1], 5);
-  EXPECT_EQ(+s.kit[0][0], 100);
-  EXPECT_EQ(+s.kit[1][11], 123);
+  EXPECT_EQ(+s.kit[0][0], 1);
+  EXPECT_EQ(+s.kit[0][8], 3);
+  EXPECT_EQ(+s.kit[1][8], 1);
   EXPECT_EQ(+s.computerRank[4], 6);
   EXPECT_EQ(+s.playerRank[0], 1);
   EXPECT_EQ(+s.playerRank[1], -1);
@@ -284,6 +287,11 @@ TEST_F(Saves, RecordsWithValuesOutOfRangeReadUnused) {
       {"vehicle 8", 73, 8, false},      {"vehicle -1", 77, -1, false},   {"computer rank 0", 105, 0, false},
       {"computer rank 7", 121, 7, false}, {"player rank -2", 129, -2, false}, {"game mode 4", 61, 4, true},
       {"rank 6", 125, 6, true},         {"vehicle 7", 77, 7, true},
+      // What the menus index with a loaded record: the display-mode rows, the
+      // detail and sensitivity rows, the kit parts.
+      {"display 10", 41, 10, false},    {"display -1", 41, -1, false},   {"detail 4", 45, 4, false},
+      {"sensitivity 3", 49, 3, false},  {"kit body 4", 81, 4, false},    {"kit wheels -1", 101, -1, false},
+      {"display 9", 41, 9, true},       {"kit engine 3", 97, 3, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -294,6 +302,16 @@ TEST_F(Saves, RecordsWithValuesOutOfRangeReadUnused) {
     EXPECT_EQ(+gSaveSlots[3].used, c.kept ? 1 : 0);
     EXPECT_EQ(+gSaveSlots[3].trackIndex, c.kept ? 9 : 0);
   }
+}
+
+TEST_F(Saves, ALabelOrDateWithoutItsEndIsEndedInItsLastByte) {
+  Le f = SaveFixture();
+  for (int i = 0; i < 20; ++i) f.b[3 * 161 + 4 + i] = 'L';
+  for (int i = 0; i < 12; ++i) f.b[3 * 161 + 24 + i] = '9';
+  dir_.Write("save.rur", f.str());
+  EXPECT_EQ(SaveFileRead(), SAVE_READ_OK);
+  EXPECT_EQ(std::string(gSaveSlots[3].label), std::string(19, 'L'));
+  EXPECT_EQ(std::string(gSaveSlots[3].date), std::string(11, '9'));
 }
 
 TEST_F(Saves, AFailedWriteLeavesThePreviousFileWhole) {

@@ -157,6 +157,8 @@ std::vector<DataFile> MenuArchiveFiles() {
   files.push_back({3, "menu3.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 64))});
   files.push_back({3, "menu4.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 65))});
   files.push_back({3, "menu5.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 66))});
+  files.push_back({3, "menu10.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 69))});
+  files.push_back({3, "menu11.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 70))});
   files.push_back({3, "menu12.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 62))});
   files.push_back({3, "menu13.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 67))});
   files.push_back({3, "menu14.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 63))});

@@ -1,0 +1,230 @@
+// The saved championships: the fourteen slots of save.rur listed, a slot
+// filled from the game or the game set from a slot, and the reset of the
+// standings when a championship starts.
+#include <cstddef>
+#include <cstring>
+
+#include "backend_common/display.h"
+#include "engine3d/lebytes.h"
+#include "frontend/frontend.h"
+#include "frontend/menu_icons.h"
+#include "frontend/menu_items.h"
+#include "frontend/menu_main.h"
+#include "frontend/menu_models.h"
+#include "frontend/menu_pages.h"
+#include "frontend/menu_text.h"
+#include "frontend/menu_view.h"
+#include "frontend/menu_widgets.h"
+#include "net/net.h"
+#include "platform/app.h"
+#include "presentation/presentation.h"
+#include "race/race.h"
+#include "race/track_files.h"
+#include "shell/game.h"
+
+static_assert(offsetof(Options, hardwarePreset) == SAVE_OPTION_DISPLAY);
+static_assert(offsetof(Options, detailSetting) == SAVE_OPTION_DETAIL);
+static_assert(offsetof(Options, keyboardSensitivity) == SAVE_OPTION_SENSITIVITY);
+static_assert(sizeof(Options) == sizeof(SaveSlot{}.options));
+static_assert(sizeof(KitConfig) == sizeof(SaveSlot{}.kit[0]));
+
+namespace {
+
+constexpr int32_t GAME_CHAMPIONSHIP = 3;
+constexpr int32_t COMPUTER_SLOTS = 5;
+constexpr int32_t LIST_Y = 133, ROW_STEP = 18, DATE_X = 120, LABEL_X = 195;
+constexpr int32_t AREA_LEFT = 84, AREA_RIGHT = 489, AREA_TOP = 126, AREA_BOTTOM = 379;
+constexpr int32_t LABEL_CHARS = 19;
+constexpr int32_t OK_X = 178, SAVE_X = 316, BUTTON_Y = 445;
+constexpr int32_t BAND_ALPHA = 100;
+constexpr float EXIT_ANIMATION = 10.0f;
+constexpr int32_t SAVES_CATEGORY = 5;
+
+SaveSlot gBackup;
+int32_t gHighlightY = -1;
+
+KitConfig KitOf(const uint8_t (&bytes)[12]) {
+  return {GetU32(bytes), GetU32(bytes + 4), GetU32(bytes + 8)};
+}
+
+void PutKit(uint8_t (&bytes)[12], const KitConfig& kit) {
+  PutU32(bytes, kit.body);
+  PutU32(bytes + 4, kit.engine);
+  PutU32(bytes + 8, kit.wheels);
+}
+
+}  // namespace
+
+int32_t MenuListSaves(int32_t selected, int32_t browsing) {
+  gHighlightY = -1;
+  int32_t count = 0;
+  while (count < SAVE_SLOTS && gSaveSlots[count].used) {
+    const SaveSlot& slot = gSaveSlots[count];
+    const int32_t y = LIST_Y + ROW_STEP * count;
+    MenuTextPrintf(DATE_X, y, "%s", slot.date);
+    MenuTextPrintf(LABEL_X, y, "%s", slot.label);
+    MenuDrawSaveSlotIcons(y, &slot);
+    if (count == selected) {
+      gHighlightY = y - 4;
+      if (!browsing && (gRace.ticks & 1))
+        MenuTextPrintf(LABEL_X + 8 * static_cast<int32_t>(strnlen(slot.label, sizeof slot.label)), y, "-");
+    }
+    ++count;
+  }
+  return count;
+}
+
+void SaveSlotFill(int32_t index) {
+  if (index < 0 || index >= SAVE_SLOTS) return;
+  SaveSlot& s = gSaveSlots[index];
+  gBackup = s;
+  s = SaveSlot{};
+  s.used = 1;
+  char date[64] = {};
+  AppFormatDate(date);
+  const size_t length = strnlen(date, sizeof s.date - 1);
+  std::memcpy(s.date, date, length);
+  std::memcpy(s.options, &gOptions, sizeof s.options);
+  s.trackIndex = gRace.trackIndex;
+  s.playersMode = gRace.playersMode;
+  s.gameMode = gRace.gameMode;
+  const Vehicle* players[2] = {gPlayer1Vehicle, gPlayer2Vehicle};
+  for (int i = 0; i < 2; ++i) {
+    s.controllerType[i] = players[i]->controller;
+    s.vehicleType[i] = players[i]->type;
+    PutKit(s.kit[i], gKitConfig[i]);
+  }
+  const bool championship = gRace.gameMode == GAME_CHAMPIONSHIP;
+  for (int i = 0; i < COMPUTER_SLOTS; ++i) {
+    s.computerRank[i] = championship ? gVehicleRecords[i].championRank : -1;
+    s.computerPoints[i] = championship ? gVehicleRecords[i].championTotal : 0;
+  }
+  s.playerRank[0] = championship ? gPlayer1Vehicle->championRank : -1;
+  s.playerPoints[0] = championship ? gPlayer1Vehicle->championTotal : 0;
+  // Player 2's race is the first computer slot's: a championship keeps it there too.
+  s.playerRank[1] = championship ? gPlayer2Vehicle->championRank : -1;
+  s.playerPoints[1] = championship ? gPlayer2Vehicle->championTotal : 0;
+}
+
+void SaveSlotApply(int32_t index) {
+  if (index < 0 || index >= SAVE_SLOTS || !gSaveSlots[index].used) return;
+  const SaveSlot& s = gSaveSlots[index];
+  gRace.trackIndex = s.trackIndex;
+  gRace.playersMode = s.playersMode;
+  gRace.gameMode = s.gameMode;
+  Vehicle* players[2] = {gPlayer1Vehicle, gPlayer2Vehicle};
+  for (int i = 0; i < 2; ++i) {
+    players[i]->controller = s.controllerType[i];
+    players[i]->type = s.vehicleType[i];
+    gKitConfig[i] = KitOf(s.kit[i]);
+  }
+  std::memcpy(&gOptions, s.options, sizeof s.options);
+  if (s.gameMode == GAME_CHAMPIONSHIP) {
+    gMenu.championshipTrack = s.trackIndex;
+    for (int i = 0; i < COMPUTER_SLOTS; ++i) {
+      gVehicleRecords[i].championRank = s.computerRank[i];
+      gVehicleRecords[i].championTotal = s.computerPoints[i];
+    }
+    for (int i = 0; i < 2; ++i) {
+      players[i]->championRank = s.playerRank[i];
+      players[i]->championTotal = s.playerPoints[i];
+    }
+  }
+  gMenu.raceEnded = 1;
+  GameApplyDetailLevel();
+  MenuRefreshItems(0);
+}
+
+void ChampionshipResetStandings() {
+  auto reset = [](Vehicle* v) {
+    if (!v) return;
+    v->championRank = -1;
+    v->championTotal = 0;
+  };
+  if (gRace.networkGame) {
+    reset(NetOwnRecord());
+    for (int32_t i = 0; i < NetParticipantCount(); ++i) reset(NetParticipantRecord(i));
+    return;
+  }
+  reset(gPlayer1Vehicle);
+  reset(gPlayer2Vehicle);
+  for (int32_t i = 0; i < COMPUTER_SLOTS; ++i) reset(&gVehicleRecords[i]);
+}
+
+void MenuRunSavesPage(int32_t action) {
+  const bool saving = action == MENU_ACTION_SAVE;
+  SaveFileRead();
+  MenuLoadBackground(saving ? "menu10.qvr" : "menu11.qvr");
+  MenuButtonState ok, save;
+  MenuButtonRest(&ok);
+  MenuButtonRest(&save);
+  bool editing = false, first = true, failed = false;
+  int32_t chosen = -1;
+  auto draw = [&](bool act) {
+    MenuSetCamera();
+    MenuFrameBegin();
+    MenuUpdateCursor();
+    const int32_t count = MenuListSaves(chosen, editing ? 0 : 1);
+    if (act && saving && first && count < SAVE_SLOTS) {
+      SaveSlotFill(count);
+      chosen = count;
+      editing = true;
+      MenuTextResetKey();
+    }
+    first = false;
+    if (act && editing && chosen >= 0) MenuTextEditKey(gSaveSlots[chosen].label, LABEL_CHARS);
+    if (act && !editing) {
+      const int32_t x = gMenu.cursorX, y = gMenu.cursorY;
+      const bool inside = x >= AREA_LEFT && x <= AREA_RIGHT && y >= AREA_TOP && y <= AREA_BOTTOM;
+      chosen = inside ? std::min((y - AREA_TOP) / ROW_STEP, SAVE_SLOTS - 1) : -1;
+    }
+    if (failed) MenuTextPrintfCentred(400, "%s", MenuTextsOf(GAME_EDITION).notSaved);
+    int32_t leave = 0;
+    if (MenuPushButton(OK_X, BUTTON_Y, &ok)) leave = 1;
+    if (saving && chosen >= 0 && editing && MenuPushButton(SAVE_X, BUTTON_Y, &save)) leave = 2;
+    const int32_t icon = MenuFrameEnd(0);
+    if (gHighlightY >= 0) {
+      RdrDepthOff();
+      ViewDrawShadeQuad(static_cast<float>(AREA_LEFT), static_cast<float>(gHighlightY), static_cast<float>(AREA_RIGHT),
+                        static_cast<float>(gHighlightY + ROW_STEP), 0, BAND_ALPHA);
+      RdrDepthOn();
+    }
+    RdrSwapBuffers();
+    if (!act) return 0;
+    if (gHighlightY >= 0 && gMenu.pressEdge && leave == 0) {
+      if (!saving) {
+        SaveSlotApply(chosen);
+        return 3;
+      }
+      if (!editing && count == SAVE_SLOTS) {
+        SaveSlotFill(chosen);
+        editing = true;
+        MenuTextResetKey();
+      }
+    }
+    if (icon >= 0 && gMenu.category != SAVES_CATEGORY) return 4;
+    return leave;
+  };
+  for (;;) {
+    const int32_t outcome = draw(true);
+    if (gRace.noHumanMode) return;
+    if (outcome == 4) {
+      MenuRunPage(MenuCategoryPage());
+      return;
+    }
+    if (outcome == 1) {
+      // Nothing was confirmed: the slot is as it was.
+      if (saving && editing && chosen >= 0) gSaveSlots[chosen] = gBackup;
+      break;
+    }
+    if (outcome == 2) {
+      failed = !SaveFileWrite();
+      gRace.noHumanMode = 0;
+      AppTimerStart(MENU_IDLE_TIMER);
+      if (!failed) break;
+    }
+    if (outcome == 3) break;
+  }
+  for (float t = EXIT_ANIMATION; t > 0.0f; t -= gRace.timeStep) draw(false);
+  MenuRefreshItems(1);
+}

@@ -22,7 +22,8 @@
 #include "net/protocol.h"
 #include "net/session.h"
 
-// What the protocol handed the layer to send, and which kit cars it built.
+// What the protocol handed the layer to send, which players it destroyed and
+// which kit cars it asked for.
 struct Sent {
   uint32_t from, to;
   std::vector<uint8_t> bytes;

@@ -1,6 +1,7 @@
 // The world of protocol_fixture.h, and the calls the protocol makes that the
-// suite wraps (tests/net/CMakeLists.txt): each is noted and passed on, and a
-// wait or a pump moves the world on by a millisecond.
+// suite wraps (tests/net/CMakeLists.txt): each is noted and passed on (but
+// the kit-car assembly), and a wait or a pump moves the world on by a
+// millisecond.
 #include <chrono>
 #include <thread>
 
@@ -48,10 +49,10 @@ bool __wrap__Z15DpDestroyPlayerj(uint32_t id) {
   return __real__Z15DpDestroyPlayerj(id);
 }
 
-bool __real__Z18PreviewApplyKitCarRK9KitConfigi(const KitConfig& kit, int32_t row);
+// Building a kit car needs the car models: it is only noted, and succeeds.
 bool __wrap__Z18PreviewApplyKitCarRK9KitConfigi(const KitConfig& kit, int32_t row) {
   gKitsBuilt.push_back(KitBuilt{kit.body, kit.engine, kit.wheels, row});
-  return __real__Z18PreviewApplyKitCarRK9KitConfigi(kit, row);
+  return true;
 }
 
 void __real__Z15HalSleepBrieflyv();

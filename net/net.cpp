@@ -1,9 +1,15 @@
-// Until the game protocol exists: nothing is sent, and the participant tables
-// hold what tests put there. The session set-up is in session.cpp.
+// The race's tables and their accessors, and nothing that sends: a program
+// that only reads them links no session layer.
 #include "net/net.h"
 
+#include "race/vehicle.h"
+
 std::atomic<uint8_t> gNetQuit{0};
-NetParticipants gNetParticipants;
+NetParticipants gNetParticipants = [] {
+  NetParticipants p{};
+  p.ownIndex = -1;
+  return p;
+}();
 
 int32_t NetParticipantCount() {
   const int32_t n = gNetParticipants.count;
@@ -23,7 +29,7 @@ const char* NetParticipantName(int32_t index) {
 int32_t NetOwnIndex() { return gNetParticipants.ownIndex; }
 Vehicle* NetOwnRecord() { return NetParticipantRecord(gNetParticipants.ownIndex); }
 uint8_t NetIsHost() { return gNetParticipants.host; }
-uint8_t NetAbortFlag() { return gNetParticipants.abort; }
+uint8_t NetAbortFlag() { return gNetQuit; }
 
 int32_t NetSignalCounter(int32_t counter) {
   if (counter < 0 || counter >= NET_SIGNAL_COUNTERS) return 0;
@@ -36,4 +42,16 @@ int32_t NetPlayerIndex(const Vehicle* vehicle) {
   return -1;
 }
 
-void NetSendCarState() {}
+NetReceivedState NetVehicleState(const Vehicle& v) {
+  NetReceivedState s{};
+  const float pose[6] = {v.pose.x, v.pose.y, v.pose.z, v.pose.pitch, v.pose.heading, v.pose.roll};
+  for (int k = 0; k < 6; ++k) s.pose[k] = pose[k];
+  s.velocity = v.velocity;
+  s.steerInput = v.steerInput;
+  s.heading = v.heading;
+  s.bodyRoll = v.bodyRoll;
+  s.bodyPitch = v.bodyPitch;
+  s.slideAngle = v.slideAngle;
+  s.slideUndersteer = v.slideUndersteer;
+  return s;
+}

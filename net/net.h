@@ -1,15 +1,17 @@
-// Network operations, flags and tables the race and the shell use.
+// Network operations, flags and tables the race, the podium and the shell use.
 //
-// Until the game protocol exists the tables are a stand-in that tests fill.
-// The protocol's handlers will write them on the main thread (net/dp.h);
-// every read goes through the accessors below.
+// The protocol's handlers (net/protocol.h) write the tables on the main
+// thread, from the session layer's queue (net/dp.h); the race reads them
+// through the accessors below, and its tests fill them themselves.
 #pragma once
 #include <atomic>
 #include <cstdint>
 
 struct Vehicle;
 
-// Set when the host tells this player to quit.
+// Set when the host has sent this player away (its player is destroyed); the
+// race reads it as NetAbortFlag(). Cleared by the race load and by a new
+// local player.
 extern std::atomic<uint8_t> gNetQuit;
 
 constexpr int NET_MAX_PARTICIPANTS = 6;
@@ -33,13 +35,17 @@ struct NetReceivedState {
   float slideUndersteer;
 };
 
+// The race's view of the session's players (the rest is gNet, net/session.h).
+// Index i is one player throughout: when a player leaves, every table here
+// and gVehicleTable move down together.
 struct NetParticipants {
   int32_t count;
-  Vehicle* records[NET_MAX_PARTICIPANTS];  // in the order of the session's players
+  // In the order of the session's players; each one of the six records net/
+  // owns (gNet.records), which never move, so a pointer to one stays valid.
+  Vehicle* records[NET_MAX_PARTICIPANTS];
   const char* names[NET_MAX_PARTICIPANTS];  // the players' names, null where not known
-  int32_t ownIndex;
+  int32_t ownIndex;  // -1: the local player is not in the table
   uint8_t host;
-  uint8_t abort;
   uint8_t left;
   uint8_t ready;  // a client has reached the race start and answers queries
   uint8_t stateReceived[NET_MAX_PARTICIPANTS];  // the flag pair: new state received,
@@ -52,6 +58,9 @@ struct NetParticipants {
 };
 // Written by the network layer (and by tests); read through the accessors.
 extern NetParticipants gNetParticipants;
+
+// The vehicle's state as a received state holds it.
+NetReceivedState NetVehicleState(const Vehicle& vehicle);
 
 int32_t NetParticipantCount();
 // The participant's record, null outside 0 .. count - 1.
@@ -70,6 +79,8 @@ void NetSendCarState();
 // The network-local vehicle's state into the snapshot NetSendCarState sends.
 void NetSnapshotCar();
 void NetSendRaceOver();
+// The own record's race time and championship total to every participant.
+void NetSendResults();
 // Leaves the network game from any state (net/session.h): gRace.networkGame is 0 after it.
 void NetShutdown();
 // Destroys the local player, when there is one.
@@ -82,8 +93,12 @@ void NetSendQuery(int32_t participant);
 void NetSendQuit(int32_t participant);
 // Signal 0 goes to the host, any other to every participant.
 void NetSendSignal(int32_t counter);
-// Waits on timer slot 32 until the counter equals `value` or `timeoutMs`
-// pass -> whether it got there.
+// Takes the network's messages (and no window's) on timer slot 32 until the
+// counter equals `value`, `timeoutMs` pass or this player is sent away ->
+// whether it got there.
 bool NetWaitCounter(int32_t counter, int32_t value, uint32_t timeoutMs);
+// Takes the network's messages and pumps the window's until the counter + 1
+// reaches the participant count or `timeoutMs` pass -> whether it got there.
+bool NetWaitPlayers(int32_t counter, uint32_t timeoutMs);
 // Clears every participant's flag pair.
 void NetClearPlayerFlags();

@@ -10,6 +10,21 @@
 
 NetState gNet;
 
+namespace {
+
+// Out of the session: no player table, no host and no one's refusals.
+void ForgetPlayers() {
+  gNetParticipants.count = 0;
+  gNetParticipants.ownIndex = -1;
+  gNetParticipants.host = 0;
+  gNetParticipants.ready = 0;
+  for (const char*& name : gNetParticipants.names) name = nullptr;
+  gNet.hostId = 0;
+  for (NetRefusals& r : gNet.refusals) r = NetRefusals{};
+}
+
+}  // namespace
+
 bool NetStart() {
   AppPumpMessages();
   if (gRace.networkGame == NET_STATE_NONE) {
@@ -63,13 +78,13 @@ bool NetProbeSessions() {
 
 bool NetHostSession(const char* name) {
   if (!DpHostSession(name, NET_SESSION_PLAYERS)) return false;
-  gNet.host = 1;
+  gNetParticipants.host = 1;
   return true;
 }
 
 bool NetJoinSession(int32_t index) {
   if (!DpJoinSession(index)) return false;
-  gNet.host = 0;
+  gNetParticipants.host = 0;
   return true;
 }
 
@@ -77,9 +92,9 @@ void NetLeaveSession() {
   DpCloseSession();
   DpStopEnumSessions();
   gNet.sessionCount = 0;
-  gNet.host = 0;
   NetDestroyLocalPlayer();
   NetFreePlayerList();
+  ForgetPlayers();
 }
 
 void NetRelease() {
@@ -90,9 +105,9 @@ void NetRelease() {
   gNet.modemCount = 0;
   // The session, its players and the listed sessions went with the layer.
   gNet.ownId = 0;
-  gNet.host = 0;
   gNet.sessionCount = 0;
   NetFreePlayerList();
+  ForgetPlayers();
 }
 
 void NetFreePlayerList() {

@@ -8,7 +8,9 @@
 #include <cstdint>
 
 #include "net/dp.h"
+#include "net/messages.h"
 #include "net/net.h"
+#include "race/vehicle.h"
 
 // The network state is gRace.networkGame (race/race.h): these values.
 constexpr int32_t NET_STATE_NONE = 0;
@@ -28,12 +30,41 @@ struct NetSessionEntry {
   uint16_t players;
 };
 
-// Written on the main thread by the set-up below and by the game protocol.
+// A name of the player table: at most 23 characters.
+constexpr uint32_t NET_NAME_BYTES = 24;
+
+struct NetTableEntry {
+  uint32_t id;
+  char name[NET_NAME_BYTES];
+};
+
+// Refused messages counted per sender.
+constexpr int32_t NET_REFUSAL_SLOTS = 8;
+struct NetRefusals {
+  uint32_t id;
+  uint32_t count;
+};
+
+// The network state beside the race's part of it (gNetParticipants, with the
+// host flag, the ready flag, the counters and the per-player tables; the
+// removed flag is gNetQuit). Written on the main thread by the set-up below
+// and by the game protocol (net/protocol.h).
 struct NetState {
-  uint32_t ownId;  // the local player; 0 when there is none
-  uint8_t host;    // 1 on the machine that hosts
+  uint32_t ownId;   // the local player; 0 when there is none
+  uint32_t hostId;  // the host's player; 0 until it is learnt
   uint32_t playerCount;
   DpPlayerEntry* playerList;  // as DpEnumPlayers gave it; freed by NetFreePlayerList
+  // The session's players by ascending id, at most six: gNetParticipants.count
+  // of them, each with its record gNetParticipants.records[i].
+  NetTableEntry table[NET_MAX_PARTICIPANTS];
+  // The six player records, whichever player each serves.
+  Vehicle records[NET_MAX_PARTICIPANTS];
+  // Per table entry: when its last car state arrived (valid once seen).
+  uint32_t stateArrivalMs[NET_MAX_PARTICIPANTS];
+  uint8_t stateSeen[NET_MAX_PARTICIPANTS];
+  NetCarBlock snapshot;  // the own vehicle, as NetSendCarState sends it
+  NetRefusals refusals[NET_REFUSAL_SLOTS];
+  uint32_t refusedMessages;  // since the process started
   int32_t sessionCount;       // listed by the last NetProbeSessions
   uint8_t sessionStarted;     // the host has started the game
   uint8_t probeBusy;          // NetProbeSessions runs; the network page sets and clears it too
@@ -60,7 +91,7 @@ void NetSetSerialPort(uint32_t port, uint32_t baud);
 bool NetProbeSessions();
 bool NetHostSession(const char* name);
 bool NetJoinSession(int32_t index);
-// Closes the session and destroys the local player.
+// Closes the session and destroys the local player; the player table empties.
 void NetLeaveSession();
 // Shuts the layer down and forgets what it owned.
 void NetRelease();

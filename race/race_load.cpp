@@ -137,18 +137,7 @@ void PrimeReceivedStates() {
   for (int32_t i = 0; i < NetParticipantCount(); ++i) {
     const Vehicle* v = NetParticipantRecord(i);
     if (!v) continue;
-    NetReceivedState s{};
-    const float pose[6] = {v->pose.x, v->pose.y, v->pose.z, v->pose.pitch, v->pose.heading, v->pose.roll};
-    for (int k = 0; k < 6; ++k) s.pose[k] = pose[k];
-    s.velocity = v->velocity;
-    s.steerInput = v->steerInput;
-    s.heading = v->heading;
-    s.bodyRoll = v->bodyRoll;
-    s.bodyPitch = v->bodyPitch;
-    s.slideAngle = v->slideAngle;
-    s.slideUndersteer = v->slideUndersteer;
-    gNetParticipants.newest[i] = s;
-    gNetParticipants.previous[i] = s;
+    gNetParticipants.newest[i] = gNetParticipants.previous[i] = NetVehicleState(*v);
   }
 }
 
@@ -293,7 +282,7 @@ void RaceLoad(int32_t track) {
   RandSetIndex(static_cast<uint32_t>(track));
   ResultsResetBestTimes();
   if (network) {
-    gNetParticipants.abort = 0;
+    gNetQuit = 0;
     gNetParticipants.signalCounters[NET_SIGNAL_START] = 0;
   }
   FxClearPools();

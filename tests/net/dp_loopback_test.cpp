@@ -1,7 +1,12 @@
 // The layer over the real hal/net on 127.0.0.1, against a second instance in
 // the test process: the session found by the probe with the count it reads,
-// joined or hosted, a player created, and one message each way.
+// joined or hosted, a player created, and one message each way; and the
+// protocol's join on the real clock against a host that answers on a thread.
+#include <atomic>
+#include <mutex>
+
 #include "dp_fixture.h"
+#include "net/protocol.h"
 
 namespace {
 
@@ -69,6 +74,42 @@ TEST_F(DpLoopback, AnotherMachineJoinsTheHostedSession) {
   const uint32_t bert = OtherPlayer("bert");
   ASSERT_TRUE(PumpUntil([&] { return CountGot(SystemAbout(HAL_NET_SYS_CREATEPLAYER, bert)) == 1; }));
   OneMessageEachWay(me, bert);
+}
+
+TEST_F(DpLoopback, AClientLearnsTheHostsIdAndTellsItOnTheRealClock) {
+  ASSERT_TRUE(HalNetHostSession(other_, "loop", 6));
+  const uint32_t anna = OtherPlayer("anna");
+  ASSERT_TRUE(PumpUntil([] { return NetProbeSessions() && gNet.sessionCount >= 1; }));
+  ASSERT_TRUE(NetJoinSession(0));
+  // The host's side, on a thread of its own: it answers who asks its id.
+  std::atomic<bool> stop{false};
+  std::mutex mu;
+  std::vector<Received> got;
+  std::thread host([&] {
+    while (!stop) {
+      for (Received& r : Drain(other_)) {
+        if (r.from != 0 && r.Type() == NET_MSG_ASK_HOST_ID) {
+          const uint32_t answer[2] = {NET_MSG_HOST_ID, anna};
+          HalNetSend(other_, anna, r.from, answer, sizeof answer, 0);
+        }
+        std::lock_guard<std::mutex> lock(mu);
+        got.push_back(std::move(r));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const bool created = NetCreateLocalPlayer("carl");
+  const bool told = WaitUntil([&] {
+    std::lock_guard<std::mutex> lock(mu);
+    for (const Received& r : got)
+      if (r.from == gNet.ownId && r.Type() == NET_MSG_SIGNAL) return true;
+    return false;
+  });
+  stop = true;
+  host.join();
+  EXPECT_TRUE(created);
+  EXPECT_EQ(gNet.hostId, anna);
+  EXPECT_TRUE(told);
 }
 
 }  // namespace

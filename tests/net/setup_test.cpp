@@ -24,6 +24,7 @@ class NetSetUp : public ::testing::Test {
     MemPoolInit();
     gFakeDp = FakeDp{};
     gNet = NetState{};
+    gNetParticipants = NetParticipants{};
     gRace.networkGame = NET_STATE_NONE;
   }
 
@@ -82,7 +83,10 @@ TEST_F(NetSetUp, ShutdownFromEveryStateLeavesNoNetwork) {
     gFakeDp.calls.clear();
     gRace.networkGame = c.state;
     gNet.ownId = 7;
-    gNet.host = 1;
+    gNet.hostId = 5;
+    gNetParticipants.host = 1;
+    gNetParticipants.count = 3;
+    gNetParticipants.ownIndex = 2;
     gNet.sessionCount = 3;
     gNet.sessionStarted = 1;
     GivePlayerList(3);
@@ -95,7 +99,11 @@ TEST_F(NetSetUp, ShutdownFromEveryStateLeavesNoNetwork) {
     }
     EXPECT_EQ(gNet.sessionStarted, 0) << c.state;
     EXPECT_EQ(gNet.ownId, 0u) << c.state;
-    EXPECT_EQ(gNet.host, 0) << c.state;
+    EXPECT_EQ(gNetParticipants.host, 0) << c.state;
+    EXPECT_EQ(gNet.hostId, 0u) << c.state;
+    // No one is left to race against.
+    EXPECT_EQ(NetParticipantCount(), 0) << c.state;
+    EXPECT_EQ(NetOwnRecord(), nullptr) << c.state;
     EXPECT_EQ(gNet.sessionCount, 0) << c.state;
     EXPECT_EQ(gNet.playerList, nullptr) << c.state;
     EXPECT_EQ(gNet.playerCount, 0u) << c.state;
@@ -147,10 +155,10 @@ TEST_F(NetSetUp, AProbeWhileOneRunsOrAFailedListingGivesFalse) {
 
 TEST_F(NetSetUp, HostingAndJoiningSetTheHostFlag) {
   ASSERT_TRUE(NetHostSession("mine"));
-  EXPECT_EQ(gNet.host, 1);
+  EXPECT_EQ(NetIsHost(), 1);
   gFakeDp.sessions = {{true, true, 1}, {true, true, 1}};
   ASSERT_TRUE(NetJoinSession(1));
-  EXPECT_EQ(gNet.host, 0);
+  EXPECT_EQ(NetIsHost(), 0);
   EXPECT_EQ(gFakeDp.calls, (Calls{"DpHostSession(mine,6)", "DpJoinSession(1)"}));
 }
 

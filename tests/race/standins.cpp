@@ -125,7 +125,7 @@ void NetSendSignal(int32_t counter) { Note("NetSendSignal(" + std::to_string(cou
 bool NetWaitCounter(int32_t counter, int32_t value, uint32_t timeoutMs) {
   Note("NetWaitCounter(" + std::to_string(counter) + "," + std::to_string(value) + "," + std::to_string(timeoutMs) + ")");
   if (gNetScript.abortInWait) {
-    gNetParticipants.abort = 1;
+    gNetQuit = 1;
     return false;
   }
   gNetParticipants.signalCounters[counter] = value;

@@ -12,6 +12,7 @@
 #include "frontend/menu_text.h"
 #include "frontend/menu_view.h"
 #include "frontend/menu_widgets.h"
+#include "net/protocol.h"
 #include "race/race.h"
 #include "race/vehicle_steps.h"
 
@@ -76,5 +77,7 @@ void MenuRunVehicleChoice() {
         if (editing) ScoresSave();
         if (how != MENU_PAGE_OK) return;
         gRace.debugMode = MenuDebugModeOfName(name());
+        // The network pages list this machine's player under the name just confirmed.
+        if (gMenuNetSetup != 0) NetRenameOwnPlayer(name());
       });
 }

@@ -105,6 +105,16 @@ void Realign(const NetTableEntry* entries, int32_t n) {
 
 }  // namespace
 
+bool NetRenameOwnPlayer(const char* name) {
+  const int32_t own = gNetParticipants.ownIndex;
+  if (own < 0 || own >= gNetParticipants.count || name == nullptr) return false;
+  NetTableEntry& entry = gNet.table[own];
+  const size_t length = strnlen(name, sizeof entry.name - 1);
+  std::memset(entry.name, 0, sizeof entry.name);
+  std::memcpy(entry.name, name, length);
+  return true;
+}
+
 bool NetRefreshPlayers() {
   NetFreePlayerList();
   if (!DpEnumPlayers(&gNet.playerList, &gNet.playerCount)) return false;

@@ -34,6 +34,9 @@ void NetSendTrackAndMode();
 // table gets a free record, fresh. False when the players cannot be read:
 // the table stays as it was.
 bool NetRefreshPlayers();
+// The own entry of the player table takes the name (cut to fit) the vehicle
+// choice confirmed; false while the local player is not in the table.
+bool NetRenameOwnPlayer(const char* name);
 
 // The handlers the local player is created with (net/dp.h's callbacks).
 bool NetOnPlayerMessage(uint32_t to, const void* message, uint32_t size, uint32_t from, uint32_t arrivalMs,

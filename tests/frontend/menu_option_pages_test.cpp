@@ -17,6 +17,8 @@
 #include "hal/window.h"
 #include "page_fixture.h"
 #include "frontend/scores.h"
+#include "net/net.h"
+#include "net/session.h"
 #include "race/vehicle.h"
 
 struct MeshHeader;
@@ -376,6 +378,30 @@ TEST_F(OptionPages, AConfirmedNameSetsTheDebugModeAndIsSavedOnceEdited) {
   MenuRunVehicleChoice();
   EXPECT_EQ(gRace.debugMode, 0);
   EXPECT_TRUE(Seen({"ScoresSave"}).empty());
+}
+
+TEST_F(OptionPages, InANetworkGameTheOwnPlayerTakesTheConfirmedName) {
+  gMenuNetSetup = 2;
+  std::strcpy(gScores.player1Name, "NEUER NAME");
+  gNetParticipants.count = 2;
+  gNetParticipants.ownIndex = 1;
+  std::strcpy(gNet.table[0].name, "OTHER");
+  std::strcpy(gNet.table[1].name, "OLD");
+  Script(Ok(3, 448) + "f100000 end\n");
+  MenuRunVehicleChoice();
+  EXPECT_STREQ(gNet.table[1].name, "NEUER NAME");
+  EXPECT_STREQ(gNet.table[0].name, "OTHER");
+  EXPECT_EQ(Seen({"RunPage"}), std::vector<std::string>{"RunPage 11"});
+  // Before the local player is in the table, nothing is written anywhere.
+  gNetParticipants.ownIndex = -1;
+  std::strcpy(gScores.player1Name, "SPAETER");
+  Script("f" + std::to_string(HalFrameCount() + 1) + " lup\n" + Ok(3, 448) + "f100000 end\n");
+  MenuRunVehicleChoice();
+  EXPECT_STREQ(gNet.table[1].name, "NEUER NAME");
+  EXPECT_STREQ(gNet.table[0].name, "OTHER");
+  gNetParticipants = NetParticipants{};
+  gNet.table[0] = gNet.table[1] = NetTableEntry{};
+  gMenuNetSetup = 0;
 }
 
 }  // namespace

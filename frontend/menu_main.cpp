@@ -16,6 +16,7 @@
 #include "frontend/menu_values.h"
 #include "frontend/menu_view.h"
 #include "frontend/menu_widgets.h"
+#include "frontend/test_net.h"
 #include "frontend/test_race.h"
 #include "platform/app.h"
 #include "presentation/music.h"
@@ -311,7 +312,9 @@ void MenuRunMainPage() {
   int32_t action = MENU_ACTION_NONE;
   bool fromButton = false;
   const int32_t preset = FrontEndTakeTestPreset();
-  if (preset >= 0) {
+  if (FrontEndTakeTestNet()) {
+    action = MENU_ACTION_START;
+  } else if (preset >= 0) {
     action = PresetAction(preset);
   } else {
     gMenu.ambienceSlot = SfxPlayEffect2D(AMBIENCE_START, MENU_VOLUME);
@@ -346,7 +349,7 @@ void MenuRunMainPage() {
 void MenuRunFrontEnd() {
   if (!gMenuOpeningDone) {
     // A preset run counts the frames it always has: no probe.
-    if (!FrontEndTestPresetSet()) MenuMeasureFrameRate();
+    if (!FrontEndTestPresetSet() && !FrontEndTestNetSet()) MenuMeasureFrameRate();
     gMenuOpeningDone = 1;
   }
   if (gRace.gameMode == GAME_NETWORK) gRace.gameMode = GAME_TRAINING;

@@ -11,7 +11,9 @@ namespace {
 
 constexpr uint32_t ENUM_REPEAT_MS = 300;
 // A session that has stopped answering (full, closed, gone) leaves the list.
-constexpr uint32_t ENUM_FORGET_MS = 5 * ENUM_REPEAT_MS;
+// The query goes out only when the list is asked for, which a page does every
+// 2 s: an answer must outlive two of those asks, or no list would ever hold it.
+constexpr uint32_t ENUM_FORGET_MS = 5000;
 constexpr size_t WAITING_LIMIT = HAL_NET_QUEUE_LIMIT;
 
 uint32_t NowMs() { return HalTimePeek(); }

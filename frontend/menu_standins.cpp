@@ -1,8 +1,7 @@
 // STAND-INS, each until the issue that brings the real one lands (delete it
 // then): the vehicle choice, graphics, controls, kit-car, records, saves and
-// network pages return at once; the car preview draws nothing; the
-// championship start clears the totals; the credits are the race backdrop
-// alone.
+// network pages return at once; the championship start clears the totals;
+// the credits are the race backdrop alone.
 #include <cstring>
 
 #include "backend_common/display.h"
@@ -27,8 +26,6 @@ void ChampionshipResetStandings() {
   gPlayer1Vehicle->championTotal = 0;
   for (int32_t i = 0; i < VEHICLE_EXTRA_CAR; ++i) gVehicleRecords[i].championTotal = 0;
 }
-
-void PreviewDrawVehicle(Vehicle*, int32_t, int32_t, int32_t) {}
 
 // The backdrop of the credits: a race nobody drives, loaded on the track.
 void CreditsSetupScene(int32_t track) {

@@ -81,9 +81,14 @@ void CopyVertices(Vertex* to, const MeshHeader* from, const float offset[3], flo
   }
 }
 
-bool KitModelsLoaded(const KitConfig& c) {
+// The chosen parts are loaded, and the body and engine together fit in one
+// mesh, so that every combination below succeeds once it has begun.
+bool KitPartsUsable(const KitConfig& c) {
   const VehicleAssets& a = gVehicleAssets;
-  if (!Usable(a.kitBodies[c.body]) || !Usable(a.kitEngines[c.engine])) return false;
+  const MeshHeader* body = a.kitBodies[c.body];
+  const MeshHeader* engine = a.kitEngines[c.engine];
+  if (!Usable(body) || !Usable(engine)) return false;
+  if (uint64_t{body->vertexCount} + engine->vertexCount > MESH_COMBINE_VERTICES_MAX) return false;
   for (int level = 0; level < KIT_CAR_WHEEL_LEVELS; ++level)
     for (const MeshHeader* wheel : a.kitWheels[c.wheels][level])
       if (!Usable(wheel)) return false;
@@ -98,8 +103,7 @@ bool MeshCombine(MeshHeader* target, const MeshHeader* a, const MeshHeader* b) {
   if (!target || !Usable(a) || (b && !Usable(b)) || target == a || target == b) return false;
   const uint64_t vertices = uint64_t{a->vertexCount} + (b ? b->vertexCount : 0);
   const uint64_t faces = uint64_t{a->faceCount} + (b ? b->faceCount : 0);
-  // B's corners are raised by A's count into 16-bit indices.
-  if (vertices > uint64_t{UINT16_MAX} + 1 || faces > UINT32_MAX / sizeof(Face)) return false;
+  if (vertices > MESH_COMBINE_VERTICES_MAX || faces > UINT32_MAX / sizeof(Face)) return false;
   if (vertices != target->vertexCount || faces != target->faceCount) {
     DropArrays(target);
     target->vertices = TakeArray<Vertex>(static_cast<uint32_t>(vertices));
@@ -131,7 +135,7 @@ bool PreviewApplyKitCar(const KitConfig& config, int32_t carModelRow) {
   if (!AppOnMainThread()) return false;
   if (config.body >= KIT_PARTS || config.engine >= KIT_PARTS || config.wheels >= KIT_PARTS) return false;
   if (carModelRow < CAR_MODEL_GAME_ROWS || carModelRow >= CAR_MODEL_ROWS) return false;
-  if (!KitModelsLoaded(config)) return false;
+  if (!KitPartsUsable(config)) return false;
   const int32_t kit = carModelRow - CAR_MODEL_GAME_ROWS;
   CarModel& row = gCarModels[carModelRow];
   KitCarMeshes& own = gKitCarMeshes[kit];

@@ -83,6 +83,8 @@ extern MeshCombineSettings gMeshCombine;
 // a face's 16-bit corner can index, or when a part is unusable; the target
 // must be neither part.
 bool MeshCombine(MeshHeader* target, const MeshHeader* a, const MeshHeader* b);
+// B's corners are raised by A's count into 16-bit indices.
+constexpr uint64_t MESH_COMBINE_VERTICES_MAX = uint64_t{UINT16_MAX} + 1;
 
 // The turn angle every preview shows, in 10-bit angle units: each preview
 // turns it on by 4 x the time step (a full turn in about 10 s at 25 frames a

@@ -419,9 +419,13 @@ TEST_F(KitCarTest, ARefusedCarLeavesTheRowAsItWas) {
       {"every part out", {0xFFFFFFFFu, 7, 9}, 7}, {"a stock row", {0, 0, 0}, 5}, {"past the table", {0, 0, 0}, 13},
   };
   for (const Case& c : cases) EXPECT_FALSE(PreviewApplyKitCar(c.config, c.row)) << c.name;
-  // A kit model the game start did not load.
+  // A kit model the game start did not load; a body and engine too large for
+  // one mesh together.
   gVehicleAssets.kitWheels[2][1][3] = nullptr;
   EXPECT_FALSE(PreviewApplyKitCar({0, 0, 2}, 7));
+  gVehicleAssets.kitBodies[3]->vertexCount = 65000;
+  gVehicleAssets.kitEngines[3]->vertexCount = 600;
+  EXPECT_FALSE(PreviewApplyKitCar({3, 3, 0}, 7));
   // Another thread: the drawing reads these meshes while it would free them.
   bool offThread = true;
   std::thread([&] { offThread = PreviewApplyKitCar({0, 0, 0}, 7); }).join();

@@ -15,10 +15,13 @@ struct KitConfig {
   uint32_t engine;
   uint32_t wheels;
 };
+#pragma pack(pop)
+static_assert(sizeof(KitConfig) == 12, "a kit configuration is saved and sent as three words");
 
 // One kit body: where its engine sits, and what it gives the car model (the
 // driver attachment point and the six floats after it, the front and rear
 // wheel offsets, the ride height, the sway factor and the two flag bytes).
+// Program data, in memory only.
 struct KitBodyRow {
   float engineOffset[3];
   float driverPoints[9];
@@ -27,9 +30,6 @@ struct KitBodyRow {
   float sway;
   uint8_t flags[2];
 };
-#pragma pack(pop)
-static_assert(sizeof(KitConfig) == 12, "a kit configuration is saved and sent as three words");
-static_assert(sizeof(KitBodyRow) == 82, "a kit body row is 82 bytes");
 
 // Choices of each kit part.
 constexpr uint32_t KIT_PARTS = 4;

@@ -1,6 +1,6 @@
 // The front end's state that the shell and the race read, and the operations
-// they call of it that the podium, credits and scene issues have not built
-// yet.
+// they call of it that are not built yet: the podium, the credits' scroll and
+// the scenes.
 #include "frontend/frontend.h"
 
 Options gOptions;

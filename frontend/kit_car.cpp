@@ -52,13 +52,15 @@ namespace {
 // The kit rows' effect points: the engine's, moved to where the body holds it.
 EmitterPoint gKitPoints[KIT_CAR_ROWS][KIT_ENGINE_POINTS_MAX + 1];
 
+// The in-car view draws the fifth body set about the eye: a kit car's is its
+// body with the engine a quarter larger.
 constexpr float ENLARGED_SCALE = 1.25f;
 
 bool Usable(const MeshHeader* mesh) {
   return mesh && (mesh->vertexCount == 0 || mesh->vertices) && (mesh->faceCount == 0 || mesh->faces);
 }
 
-// The array for `count` records of `size` bytes from the pool; null for none.
+// An array of `count` records from the pool; null for none.
 template <typename T>
 T* TakeArray(uint32_t count) {
   return count ? static_cast<T*>(MemAlloc(count * static_cast<uint32_t>(sizeof(T)))) : nullptr;
@@ -132,6 +134,9 @@ bool MeshCombine(MeshHeader* target, const MeshHeader* a, const MeshHeader* b) {
 }
 
 bool PreviewApplyKitCar(const KitConfig& config, int32_t carModelRow) {
+  // The main thread draws these meshes: from any other the arrays would be
+  // freed under it (a network player's car is applied where its message is
+  // handed over, on the main thread).
   if (!AppOnMainThread()) return false;
   if (config.body >= KIT_PARTS || config.engine >= KIT_PARTS || config.wheels >= KIT_PARTS) return false;
   if (carModelRow < CAR_MODEL_GAME_ROWS || carModelRow >= CAR_MODEL_ROWS) return false;

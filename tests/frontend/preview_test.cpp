@@ -257,7 +257,7 @@ TEST_F(MeshCombineTest, UnusablePartsAndTooManyCornersLeaveTheTargetAsItWas) {
 
 // --- The kit-car builder ---
 
-// The body table and driving parameters as the kit cars are specified,
+// The body table, effect points and driving parameters of the kit parts,
 // written out again here so that a slip in either copy shows.
 struct KitBody {
   Vec engine, driver, point2, point3, front, rear;

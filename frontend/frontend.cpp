@@ -1,6 +1,6 @@
 // The front end's state that the shell and the race read, and the operations
-// they call of it that the podium, credits, car-preview and scene issues
-// have not built yet.
+// they call of it that are not built yet: the podium, the credits' scroll and
+// the scenes.
 #include "frontend/frontend.h"
 
 Options gOptions;
@@ -9,10 +9,6 @@ int32_t gMenuNetSetup;
 int32_t gMenuOpeningDone;
 
 void CreditsDrawScroll() {}
-KitConfig gKitConfig[2];
-bool PreviewApplyKitCar(const KitConfig& config, int32_t) {
-  return config.body < KIT_PARTS && config.engine < KIT_PARTS && config.wheels < KIT_PARTS;
-}
 void PodiumRun() {}
 void PodiumShowChampionshipEnd() {}
 void SceneRunGameOver() {}

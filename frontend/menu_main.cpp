@@ -263,14 +263,17 @@ void MenuMeasureFrameRate() {
   int32_t frames = 0;
   while (AppTimerElapsed(MENU_IDLE_TIMER) < PROBE_MS) {
     AppPumpMessages();
-    RdrClear(0, 0, 0);
-    for (int32_t type = 0; type < PROBE_PREVIEWS; ++type)
-      PreviewDrawVehicle(gPlayer1Vehicle, type, PREVIEW_CENTRE_X, PREVIEW_CLIP_RIGHT);
-    MenuSetLight();
-    RdrSetClipWindow(0, 0, gRdrState.screenWidth, gRdrState.screenHeight);
+    MenuDrawProbeFrame();
     ++frames;
   }
   MenuApplyProbeCount(frames);
+}
+
+void MenuDrawProbeFrame() {
+  RdrClear(0, 0, 0);
+  for (int32_t type = 0; type < PROBE_PREVIEWS; ++type)
+    PreviewDrawVehicle(gPlayer1Vehicle, type, PREVIEW_CENTRE_X, PREVIEW_CLIP_RIGHT);
+  MenuRestoreView();
 }
 
 int32_t MenuDrawMainFrame(int32_t canResume, int32_t confirm) {

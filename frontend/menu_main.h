@@ -10,6 +10,9 @@
 // A second of frames drawn as the car preview is; the count chooses the
 // detail setting and display mode (MenuApplyProbeCount).
 void MenuMeasureFrameRate();
+// One frame of the probe, unshown: player 1's vehicle previewed as each of
+// the six car types in turn.
+void MenuDrawProbeFrame();
 // 60 frames and more keep the detail; 40..59 take detail 1; 20..39 detail 2
 // and 512 x 384; fewer detail 3 and 512 x 384 in 16/9, each mode only where
 // the board shows it. The detail bytes follow.

@@ -137,8 +137,7 @@ void MenuRunKitCarPage() {
       PreviewDrawPart(420, 215, 80.0f, gVehicleAssets.kitEngines[config.engine]);
       PreviewDrawPart(420, 282, 70.0f, KitWheelShown(config.wheels));
     }
-    MenuSetLight();
-    RdrSetClipWindow(0, 0, gRdrState.screenWidth, gRdrState.screenHeight);
+    MenuRestoreView();
   });
 }
 

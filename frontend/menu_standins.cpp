@@ -1,6 +1,6 @@
 // STAND-INS, each until the issue that brings the real one lands (delete it
-// then): the network pages return at once; the car preview draws nothing;
-// the credits are the race backdrop alone.
+// then): the network pages return at once; the credits are the race
+// backdrop alone.
 #include <cstring>
 
 #include "backend_common/display.h"
@@ -14,10 +14,6 @@
 void MenuRunNetConnectionPage() {}
 void MenuRunNetGamePage() {}
 void MenuRunNetWaitingPage(int32_t) {}
-
-
-void PreviewDrawVehicle(Vehicle*, int32_t, int32_t, int32_t) {}
-void PreviewDrawPart(int32_t, int32_t, float, MeshHeader*) {}
 
 // The backdrop of the credits: a race nobody drives, loaded on the track.
 void CreditsSetupScene(int32_t track) {

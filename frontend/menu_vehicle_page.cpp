@@ -70,8 +70,7 @@ void MenuRunVehicleChoice() {
           MenuTextResetKey();
         }
         PreviewDrawVehicle(vehicle, -1, 305, 502);
-        MenuSetLight();
-        RdrSetClipWindow(0, 0, gRdrState.screenWidth, gRdrState.screenHeight);
+        MenuRestoreView();
       },
       [&](MenuPageEnd how) {
         if (editing) ScoresSave();

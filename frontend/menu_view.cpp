@@ -1,5 +1,6 @@
 #include "frontend/menu_view.h"
 
+#include "backend_common/display.h"
 #include "backend_common/draw.h"
 #include "engine3d/camera.h"
 #include "engine3d/mesh.h"
@@ -23,6 +24,12 @@ void MenuSetLight() {
   // = 63 on a face that looks at the screen, 32 on one seen edge on.
   Light light{0.0f, 0.0f, 1.0f, 31.0f, 0.0f};
   LightSet(&light);
+}
+
+void MenuRestoreView() {
+  MenuSetCamera();
+  MenuSetLight();
+  RdrSetClipWindow(0, 0, gRdrState.screenWidth, gRdrState.screenHeight);
 }
 
 void MenuDrawLitAt(MeshHeader* mesh, float x, float y) {

@@ -14,6 +14,10 @@ void MenuSetCamera();
 // The light of the menu scene: straight from the viewer, so a face turned
 // to the screen is lit fully and one seen edge on by half.
 void MenuSetLight();
+// After a car preview, which sets its own camera, light and clip window: the
+// menu's camera and light and the whole-screen clip window again, so the
+// page's buttons drawn afterwards stand where they belong.
+void MenuRestoreView();
 // Draws the mesh lit, turned by its own angles, at the screen place (x, y)
 // of the menu camera's plane; the object routines take the place's view
 // depth from here.

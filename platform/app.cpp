@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "hal/clock.h"
 #include "hal/window.h"
@@ -13,6 +14,13 @@ AppState gApp;
 AppBoardInfo gAppBoard;
 uint8_t gKeyScanCode;
 TimerSlot gTimers[APP_TIMER_COUNT];
+
+namespace {
+// Static initialisation runs before main, on the thread that starts the program.
+const std::thread::id MAIN_THREAD = std::this_thread::get_id();
+}  // namespace
+
+bool AppOnMainThread() { return std::this_thread::get_id() == MAIN_THREAD; }
 
 namespace {
 

@@ -77,6 +77,9 @@ void AppQuit();
 // The status the process ends with when the window closes (0 unless set).
 void AppSetExitCode(int32_t code);
 void AppMessageBox(const char* text);
+// Whether the caller runs on the thread that started the program, the one
+// that owns the window, the pool's meshes and the drawing.
+bool AppOnMainThread();
 
 // Message pump and window procedure.
 void AppPumpMessages();

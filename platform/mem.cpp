@@ -74,6 +74,8 @@ void MemPoolInit() {
   gMemPool.table[0] = MemBlockDesc{MEM_DESC_FREE, MEM_POOL_SIZE, gMemPool.block};
   POOL_POISON(gMemPool.block, MEM_POOL_SIZE);
   gMemPool.peakUsed = 0;
+  gMemPool.allocations = 0;
+  gMemPool.frees = 0;
 }
 
 void* MemAlloc(uint32_t size) {
@@ -87,6 +89,7 @@ void* MemAlloc(uint32_t size) {
       if (d.size > rounded && MemAddFree(d.size - rounded, d.address + rounded)) d.size = rounded;
       POOL_UNPOISON(d.address, size);
       NotePeak();
+      ++gMemPool.allocations;
       return d.address;
     }
   }
@@ -132,6 +135,7 @@ int MemFree(void* address) {
     return 0;
   }
   gMemPool.table[i].state = MEM_DESC_FREE;
+  ++gMemPool.frees;
   POOL_POISON(gMemPool.table[i].address, gMemPool.table[i].size);
   MemMergeFree(i);
   return 1;

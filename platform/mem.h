@@ -25,6 +25,10 @@ struct MemPool {
   uint8_t* block;
   MemBlockDesc* table;
   uint32_t peakUsed;
+  // Blocks handed out and given back since MemPoolInit (a reallocation that
+  // moves counts one of each): what shows that a routine leaves the pool alone.
+  uint32_t allocations;
+  uint32_t frees;
 };
 
 extern MemPool gMemPool;

@@ -139,6 +139,22 @@ void VehicleDrawFlatPartB(DrawSlot* object, Vehicle* vehicle, float armLength);
 void VehicleDrawFlattened(DrawSlot* object, MeshHeader* mesh);
 void VehicleDrawLowDetail(DrawSlot* object, MeshHeader* mesh, uint32_t carFaceWord);
 void VehicleDrawSetLight(Vehicle* vehicle);
+// The bodies' sheen, the second layer of a blended body draw: the "reflet"
+// effect sprite's texture word, 0 while the sprites are not made.
+uint32_t VehicleOverlayTexture();
+// The ground shadows' common draw: nine black corners, each projected and
+// then moved along the view by its pull (negative: toward the camera), and
+// four quads over them in the face word's translucent flat colour, without
+// writing depth. The corners and faces live in the scratch room past the
+// world's pools; without room, nothing is drawn.
+constexpr int SHADOW_GRID_CORNERS = 9;
+constexpr int SHADOW_GRID_QUADS = 4;
+struct ShadowCorner {
+  float x, y, z;
+  float pull;
+};
+void VehicleDrawShadowGrid(const ShadowCorner corners[SHADOW_GRID_CORNERS],
+                           const uint16_t quads[SHADOW_GRID_QUADS][4], uint32_t faceWord);
 // Debug mode 1's smaller body; the restore puts back the very coordinates
 // the shrink saved.
 void VehicleMeshShrink(MeshHeader* mesh);

@@ -155,11 +155,6 @@ int32_t BodyStage(const Vehicle* v) {
   return v->damageStage < CAR_BODY_STAGES ? v->damageStage : CAR_BODY_STAGES - 1;
 }
 
-uint32_t RefletTexture() {
-  const Sprite* sprite = gFxSprites[FX_SPRITE_REFLET];
-  return sprite ? sprite->type : 0;
-}
-
 // The mirrored object: its height turned about the ice, never above it.
 DrawSlot Mirrored(const DrawSlot& object) {
   DrawSlot m = object;
@@ -275,7 +270,7 @@ void DrawBody(DrawContext& c) {
     c.object.y = v->bodyPoint[1];
     c.object.z = v->bodyPoint[2];
     if (small) VehicleMeshShrink(body);
-    const uint32_t reflet = RefletTexture();
+    const uint32_t reflet = VehicleOverlayTexture();
     if ((c.level == 0 || c.own) && reflet)
       RdrDrawObjectBlended(&c.object, body, reflet, static_cast<float>(gVehicleDraw.bodyLight));
     else
@@ -364,6 +359,11 @@ struct SavedCoordinates {
 SavedCoordinates gSaved;
 
 }  // namespace
+
+uint32_t VehicleOverlayTexture() {
+  const Sprite* sprite = gFxSprites[FX_SPRITE_REFLET];
+  return sprite ? sprite->type : 0;
+}
 
 void VehicleDrawSetLight(Vehicle* v) {
   const int32_t factor = gVehicleDraw.carModel ? gVehicleDraw.carModel->lightFactor : 100;

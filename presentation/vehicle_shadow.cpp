@@ -12,38 +12,65 @@
 
 namespace {
 
-constexpr int SHADOW_VERTICES = 9;
-constexpr int SHADOW_QUADS = 4;
 constexpr uint32_t SHADOW_ALPHA = 200;
 // Per grid row: the row of the front wheels, the middle, the rear wheels.
 constexpr float ROW_PULL[3] = {3.0f, 2.0f, 1.0f};
-constexpr uint16_t QUADS[SHADOW_QUADS][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}};
+constexpr uint16_t QUADS[SHADOW_GRID_QUADS][4] = {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}};
 
-struct GroundPoint {
-  float x, y, z;
-};
-
-GroundPoint Wheel(const Vehicle* v, int w) {
+ShadowCorner Wheel(const Vehicle* v, int w) {
   const WheelState& wheel = v->wheels[w];
-  return {wheel.contactX, wheel.groundHeight, wheel.contactZ};
+  return {wheel.contactX, wheel.groundHeight, wheel.contactZ, 0.0f};
 }
 
-GroundPoint Between(const GroundPoint& a, const GroundPoint& b) {
+ShadowCorner Between(const ShadowCorner& a, const ShadowCorner& b) {
   const float x = (a.x + b.x) * 0.5f, z = (a.z + b.z) * 0.5f;
-  return {x, TerrainHeightAt(x, z), z};
+  return {x, TerrainHeightAt(x, z), z, 0.0f};
+}
+
+// The grid's room behind the world's pools, or false when there is none.
+// Face corners are 16-bit indices: the grid must start low enough for them.
+bool GridRoom(Vertex** vertices, Face** faces) {
+  const int32_t first = gMesh.vertexCount;
+  *vertices = first + SHADOW_GRID_CORNERS <= UINT16_MAX + 1 ? MeshScratchVertices(first, SHADOW_GRID_CORNERS) : nullptr;
+  *faces = MeshScratchFaces(gMesh.faceCount, SHADOW_GRID_QUADS);
+  return *vertices && *faces;
 }
 
 }  // namespace
 
-void VehicleDrawShadow(Vehicle* v) {
-  if (!v) return;
-  // The grid lives in the scratch room past the world; without room, no shadow.
+void VehicleDrawShadowGrid(const ShadowCorner corners[SHADOW_GRID_CORNERS],
+                           const uint16_t quads[SHADOW_GRID_QUADS][4], uint32_t faceWord) {
+  Vertex* vertices = nullptr;
+  Face* faces = nullptr;
+  if (!GridRoom(&vertices, &faces)) return;
   const int32_t first = gMesh.vertexCount;
-  Vertex* vertices = first + SHADOW_VERTICES <= UINT16_MAX + 1 ? MeshScratchVertices(first, SHADOW_VERTICES) : nullptr;
-  Face* faces = MeshScratchFaces(gMesh.faceCount, SHADOW_QUADS);
-  if (!vertices || !faces) return;
   RdrDepthWriteOff();
-  GroundPoint grid[SHADOW_VERTICES];
+  for (int i = 0; i < SHADOW_GRID_CORNERS; ++i) {
+    Vertex& vertex = vertices[i];
+    vertex = Vertex{};
+    vertex.x = corners[i].x;
+    vertex.y = corners[i].y;
+    vertex.z = corners[i].z;
+    RdrProjectVertex(&vertex);
+    vertex.viewZ += corners[i].pull;
+  }
+  for (int q = 0; q < SHADOW_GRID_QUADS; ++q) {
+    Face& face = faces[q];
+    face = Face{};
+    face.type = faceWord;
+    face.vertexCount = 4;
+    for (int k = 0; k < 4; ++k) face.index[k] = static_cast<uint16_t>(first + quads[q][k]);
+    RdrDrawFaceFlatAlpha(&face);
+  }
+  RdrDepthWriteOn();
+}
+
+void VehicleDrawShadow(Vehicle* v) {
+  Vertex* vertices = nullptr;
+  Face* faces = nullptr;
+  // The terrain look-ups below leave their cell behind: none without room.
+  if (!v || !GridRoom(&vertices, &faces)) return;
+  ShadowCorner grid[SHADOW_GRID_CORNERS];
   grid[0] = Wheel(v, WHEEL_FRONT_LEFT);
   grid[2] = Wheel(v, WHEEL_FRONT_RIGHT);
   grid[6] = Wheel(v, WHEEL_REAR_LEFT);
@@ -53,22 +80,6 @@ void VehicleDrawShadow(Vehicle* v) {
   grid[5] = Between(grid[2], grid[8]);
   grid[7] = Between(grid[6], grid[8]);
   grid[4] = Between(grid[3], grid[5]);
-  for (int i = 0; i < SHADOW_VERTICES; ++i) {
-    Vertex& vertex = vertices[i];
-    vertex = Vertex{};
-    vertex.x = grid[i].x;
-    vertex.y = grid[i].y;
-    vertex.z = grid[i].z;
-    RdrProjectVertex(&vertex);
-    vertex.viewZ -= ROW_PULL[i / 3];
-  }
-  for (int q = 0; q < SHADOW_QUADS; ++q) {
-    Face& face = faces[q];
-    face = Face{};
-    face.type = SHADOW_ALPHA;
-    face.vertexCount = 4;
-    for (int k = 0; k < 4; ++k) face.index[k] = static_cast<uint16_t>(first + QUADS[q][k]);
-    RdrDrawFaceFlatAlpha(&face);
-  }
-  RdrDepthWriteOn();
+  for (int i = 0; i < SHADOW_GRID_CORNERS; ++i) grid[i].pull = -ROW_PULL[i / 3];
+  VehicleDrawShadowGrid(grid, QUADS, SHADOW_ALPHA);
 }

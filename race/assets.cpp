@@ -18,6 +18,7 @@
 #include "race/vehicle_steps.h"
 
 VehicleAssets gVehicleAssets;
+KitCarMeshes gKitCarMeshes[KIT_CAR_ROWS];
 Sprite* gFxSprites[FX_SPRITES];
 
 namespace {
@@ -55,9 +56,9 @@ const FxRow FX_ROWS[] = {
     {{}, 0, 0, 0},
 };
 
-// Kit-built cars have no point list of their own: their emitters spawn nothing.
+// Kit-built cars have no point list until the kit-car builder gives them
+// their engine's: their emitters spawn nothing.
 const EmitterPoint NO_POINTS[] = {{CAR_MODEL_POINTS_END, 0, 0, 0, 0}};
-MeshHeader gKitCarEmpty[CAR_MODEL_ROWS - CAR_MODEL_GAME_ROWS];
 
 // A texture of the game start, or nothing when the kit has none.
 void LoadGameStartTexture(const char* name, bool unfiltered) {
@@ -131,19 +132,25 @@ MeshHeader* LoadKitModel(const std::string& directory, const std::string& name, 
   return Merged(mesh);
 }
 
+// Each kit row points at its own meshes, empty until the kit-car builder
+// fills them. The game-start load runs once on a fresh memory pool (the
+// display's opening makes it), so arrays a previous pool held are forgotten,
+// not freed.
 void PrepareKitCars() {
   for (int32_t r = CAR_MODEL_GAME_ROWS; r < CAR_MODEL_ROWS; ++r) {
     CarModel& row = gCarModels[r];
     row.points = NO_POINTS;
     row.word1 = row.word2 = 0.0f;
     row.flag1 = 0;
-    MeshHeader* empty = &gKitCarEmpty[r - CAR_MODEL_GAME_ROWS];
-    *empty = MeshHeader{};
-    empty->type = MESH_TYPE_WORD;
-    for (auto& set : row.body)
-      for (MeshHeader*& m : set) m = empty;
-    for (auto& set : row.wheels)
-      for (MeshHeader*& m : set) m = empty;
+    KitCarMeshes& own = gKitCarMeshes[r - CAR_MODEL_GAME_ROWS];
+    own = KitCarMeshes{};
+    own.body.type = own.enlarged.type = MESH_TYPE_WORD;
+    for (auto& level : own.wheels)
+      for (MeshHeader& wheel : level) wheel.type = MESH_TYPE_WORD;
+    for (int set = 0; set < CAR_BODY_SETS; ++set)
+      for (MeshHeader*& m : row.body[set]) m = set == CAR_BODY_SETS - 1 ? &own.enlarged : &own.body;
+    for (int set = 0; set < CAR_WHEEL_SETS; ++set)
+      for (int w = 0; w < 4; ++w) row.wheels[set][w] = &own.wheels[set % KIT_CAR_WHEEL_LEVELS][w];
   }
 }
 

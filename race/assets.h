@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine3d/mesh.h"
+
 constexpr int TYRE_MARK_TEXTURES = 8;
 
 struct AssetState {
@@ -63,6 +65,22 @@ struct VehicleAssets {
   MeshHeader* dashboard;  // bord.3ds, shared by every car's in-car view
 };
 extern VehicleAssets gVehicleAssets;
+
+// The meshes a kit-built car-model row owns (rows 6..12): the body with its
+// engine, the enlarged copy the in-car view draws, and its own copy of each
+// wheel at each of the three detail levels (rear left, rear right, front
+// left, front right, as the car tables run). The game-start load empties
+// them; the kit-car builder (PreviewApplyKitCar) fills their arrays from the
+// memory pool and keeps them, as the rest of the game-start models, for the
+// life of the pool.
+constexpr int KIT_CAR_ROWS = 7;  // car-model rows 6..12
+constexpr int KIT_CAR_WHEEL_LEVELS = 3;
+struct KitCarMeshes {
+  MeshHeader body;
+  MeshHeader enlarged;
+  MeshHeader wheels[KIT_CAR_WHEEL_LEVELS][4];
+};
+extern KitCarMeshes gKitCarMeshes[KIT_CAR_ROWS];
 
 // The shared effect sprites, by index; a sprite that could not be made is
 // the default one (fumee1's), or null when even that failed.

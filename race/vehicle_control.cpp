@@ -11,7 +11,7 @@
 #include "race/tracks.h"
 #include "race/vehicle_steps.h"
 
-const VehicleTypeRow VehicleTypeParams[VEHICLE_TYPE_ROWS] = {
+VehicleTypeRow VehicleTypeParams[VEHICLE_TYPE_ROWS] = {
     {3.5f, 750.0f, 272320.0f, 0.2f, 0.5f, 2.0f, 5.4f, 320},
     {3.5f, 600.0f, 220800.0f, 0.22f, 0.4f, 2.5f, 3.6f, 320},
     {3.5f, 900.0f, 323840.0f, 0.2f, 0.5f, 2.0f, 6.9f, 320},

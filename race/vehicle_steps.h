@@ -41,7 +41,9 @@ struct VehicleTypeRow {
   float wheelBase, mass, power, driveRatio, frontShare, accelFactor, gripMax;
   int32_t enginePitchScale;
 };
-extern const VehicleTypeRow VehicleTypeParams[VEHICLE_TYPE_ROWS];
+// Constant but for the kit rows, whose driving parameters the kit-car builder
+// writes (PreviewApplyKitCar).
+extern VehicleTypeRow VehicleTypeParams[VEHICLE_TYPE_ROWS];
 
 void VehicleApplyType(Vehicle* vehicle);
 void VehicleApplyTypeAlt(Vehicle* vehicle);

@@ -17,6 +17,7 @@
 #include "frontend/menu_view.h"
 #include "hal/gfx/gfx.h"
 #include "menu_frames.h"
+#include "menu_frames_match.h"
 #include "support/png_rgb.h"
 #include "support/test_support.h"
 
@@ -33,13 +34,6 @@ class MenuFramesTest : public ::testing::Test {
   void TearDown() override {
     MenuFramesLeave();
     RdrClose();
-  }
-  // The part of the back buffer in `rect`, compared with the stored picture.
-  static std::string Match(const MenuFrameRect& rect, const char* name) {
-    std::vector<uint16_t> screen(640 * 480);
-    if (!GfxLfbReadRegion(GFX_BUFFER_BACKBUFFER, 0, 0, 640, 480, 640 * 2, screen.data())) return "no back buffer";
-    return MatchReferencePicture(MenuFrameCut(Rgb565ToRgb(screen), rect), rect.w, rect.h, MenuFramePath(name),
-                                 MenuFrameActualPath(name));
   }
   TempDir dir_;
 };
@@ -64,14 +58,14 @@ Seen SeenAt(int32_t x, int32_t y) {
 // frames a second, so the 13th draws them at rest.
 TEST_F(MenuFramesReference, TheMainDrumsAtRestAfterTheirRoll) {
   EXPECT_TRUE(MenuFramesRollDrums(13));
-  EXPECT_EQ(Match(MENU_DRUMS_RECT, "menu_drums"), "");
+  EXPECT_EQ(MenuFrameMatch(MENU_DRUMS_RECT, "menu_drums"), "");
   EXPECT_TRUE(gFatalErrors.empty());
 }
 
 // The seven icons, the hovered third framed, the pointer's tip on it.
 TEST_F(MenuFramesReference, TheIconBarWithThePointerOverASlot) {
   MenuFramesIconBar(2);
-  EXPECT_EQ(Match(MENU_ICON_BAR_RECT, "menu_icon_bar"), "");
+  EXPECT_EQ(MenuFrameMatch(MENU_ICON_BAR_RECT, "menu_icon_bar"), "");
   EXPECT_TRUE(gFatalErrors.empty());
 }
 

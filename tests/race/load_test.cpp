@@ -696,13 +696,26 @@ TEST_F(Load, TheGameStartLoadsEveryVehicleModelOfTheKit) {
   float lowest = 1e9f;
   for (uint32_t i = 0; i < body->vertexCount; ++i) lowest = std::min(lowest, body->vertices[i].y);
   EXPECT_NEAR(lowest, 0.0f, 1e-3f);
-  for (int32_t row = CAR_MODEL_GAME_ROWS; row < CAR_MODEL_ROWS; ++row) {
-    EXPECT_EQ(+gCarModels[row].points[0].x, CAR_MODEL_POINTS_END);  // kit cars spawn no particles
-    ASSERT_NE(+gCarModels[row].body[0][0], nullptr);
-    EXPECT_EQ(+gCarModels[row].body[0][0]->vertexCount, 0u);
-    EXPECT_EQ(+gCarModels[row].lightFactor, 100);
-  }
   const VehicleAssets& a = gVehicleAssets;
+  // Players 1's and 2's kit cars (all parts 0 at start) are built in rows 6
+  // and 7; the network players' rows stay empty until a player brings one.
+  for (int32_t row = CAR_MODEL_GAME_ROWS; row < CAR_MODEL_ROWS; ++row) {
+    SCOPED_TRACE(row);
+    const CarModel& kit = gCarModels[row];
+    const bool built = row < CAR_MODEL_GAME_ROWS + 2;
+    ASSERT_NE(+kit.body[0][0], nullptr);
+    EXPECT_EQ(+kit.body[0][0]->vertexCount, built ? a.kitBodies[0]->vertexCount + a.kitEngines[0]->vertexCount : 0u);
+    EXPECT_EQ(+kit.body[4][0]->faceCount, built ? a.kitBodies[0]->faceCount + a.kitEngines[0]->faceCount : 0u);
+    EXPECT_EQ(+kit.wheels[3][0]->faceCount, built ? a.kitWheels[0][0][0]->faceCount : 0u);
+    EXPECT_EQ(kit.points[0].x == CAR_MODEL_POINTS_END, !built);  // the engine's exhausts
+    EXPECT_EQ(+kit.lightFactor, built ? 128 : 100);
+  }
+  // Each body and each engine is its own model.
+  for (int j = 0; j < KIT_PART_KINDS; ++j)
+    for (int k = j + 1; k < KIT_PART_KINDS; ++k) {
+      EXPECT_NE(+a.kitBodies[j]->vertexCount, +a.kitBodies[k]->vertexCount) << j << " " << k;
+      EXPECT_NE(+a.kitEngines[j]->faceCount, +a.kitEngines[k]->faceCount) << j << " " << k;
+    }
   for (int k = 0; k < KIT_PART_KINDS; ++k) {
     EXPECT_NE(+a.kitBodies[k], nullptr);
     EXPECT_NE(+a.kitEngines[k], nullptr);

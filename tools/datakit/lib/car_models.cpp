@@ -82,11 +82,9 @@ constexpr Vec3 DRIVER_BOXES[3][2] = {
 constexpr float DRIVER_HEIGHT = 7.8f;
 
 
-// A box whose faces share its eight corners, so that the loader's vertex
-// normals lean over the edges: a side turned from the sun still takes light
-// along its upper edge instead of going black from edge to edge, as a
-// rounded body would. The top and sides take `sides`, the bottom `bottom`.
-void RoundedBox(ModelBuilder* b, size_t sides, size_t bottom, const Vec3& lo, const Vec3& hi) {
+}  // namespace
+
+void CarRoundedBox(ModelBuilder* b, size_t sides, size_t bottom, const Vec3& lo, const Vec3& hi) {
   const auto base = static_cast<int>(b->mesh.vertices.size());
   for (int k = 0; k < 8; ++k) {
     b->mesh.vertices.push_back({(k & 1) ? hi[0] : lo[0], (k & 2) ? hi[1] : lo[1], (k & 4) ? hi[2] : lo[2]});
@@ -102,15 +100,13 @@ void RoundedBox(ModelBuilder* b, size_t sides, size_t bottom, const Vec3& lo, co
   }
 }
 
-}  // namespace
-
 Model3ds CarBodyModel(int level) {
   ModelBuilder b;
   const size_t paints[] = {b.Material("BODY", 255, 255, 255, "car.3df"), b.Material("GLASS", 40, 60, 90),
                            b.Material("DARK", 40, 40, 40), b.Material("LAMP", 250, 230, 120)};
   for (const BodyBox& box : BODY_BOXES)
     if (level >= box.minLevel && level <= box.maxLevel)
-      RoundedBox(&b, paints[box.paint], paints[BodyBox::DARK], box.lo, box.hi);
+      CarRoundedBox(&b, paints[box.paint], paints[BodyBox::DARK], box.lo, box.hi);
   return b.Done("body");
 }
 

@@ -26,6 +26,13 @@ Model3ds CarRearWheelModel();
 // faces wind the other way from the track objects'.
 Model3ds CarPartModel(const char* name, float w, float d, float h, uint8_t r, uint8_t g, uint8_t b);
 
+// A box whose faces share its eight corners, so that the loader's vertex
+// normals lean over the edges: a side turned from the sun still takes light
+// along its upper edge instead of going black from edge to edge, as a
+// rounded body would. The top and sides take `sides`, the bottom `bottom`.
+void CarRoundedBox(ModelBuilder* b, size_t sides, size_t bottom, const std::array<float, 3>& lo,
+                   const std::array<float, 3>& hi);
+
 Model3ds DriverModel();
 // Frame k (1..6) of the driver: at rest, leaning left, leaning right,
 // thrown forward, thrown back, looking back. Frame 1 is the model itself.

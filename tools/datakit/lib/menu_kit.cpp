@@ -1,5 +1,6 @@
 #include "tools/datakit/lib/menu_kit.h"
 
+#include <algorithm>
 #include <string>
 
 #include "tools/datakit/lib/model3ds_writer.h"
@@ -90,6 +91,27 @@ void SpinnerArrows(std::vector<uint16_t>* t) {
     }
 }
 
+// The car preview's gauge panel (112 x 95 at texel row 112): five dark tracks
+// 19 rows apart, each as long as a full bar (80) and marked every unit, the
+// gauge's number beside it; and below it the bar (80 x 8 at row 207), green
+// at its start and red at a full ten units, lighter along its top.
+void GaugePanel(std::vector<uint16_t>* t) {
+  constexpr int U = 0, V = 112, W = 112, H = 95, TRACKS = 5, STEP = 19, CELL = 8, FULL = 80, BAR_V = 207;
+  Fill(t, U, V, W, H, Argb1555(200, 200, 210));
+  Fill(t, U + 1, V + 1, W - 2, H - 2, Argb1555(30, 32, 44));
+  for (int g = 0; g < TRACKS; ++g) {
+    const int y = V + STEP * g;
+    Fill(t, U, y, FULL, CELL, Argb1555(70, 72, 84));
+    for (int unit = 1; unit < 10; ++unit) Fill(t, U + unit * CELL, y + CELL - 2, 1, 2, Argb1555(150, 150, 160));
+    Text(t, U + FULL + 12, y, std::to_string(g + 1), 1, Argb1555(255, 255, 255));
+  }
+  for (int x = 0; x < FULL; ++x) {
+    const int red = 40 + 200 * x / (FULL - 1), green = 220 - 160 * x / (FULL - 1);
+    Fill(t, U + x, BAR_V, 1, CELL, Argb1555(red, green, 40));
+    Fill(t, U + x, BAR_V, 1, 1, Argb1555(std::min(255, red + 50), std::min(255, green + 30), 120));
+  }
+}
+
 std::vector<uint16_t> IconTexels(bool second) {
   std::vector<uint16_t> t(SIDE * SIDE, 0);
   if (!second) {
@@ -108,6 +130,7 @@ std::vector<uint16_t> IconTexels(bool second) {
   Text(&t, 100, 53, "H2", 2, Argb1555(255, 255, 255));
   SmallFont(&t);
   SpinnerArrows(&t);  // inside icon cell 104: painted after it
+  GaugePanel(&t);     // over the small font's lower-case cells, which no text uses
   return t;
 }
 

@@ -67,6 +67,8 @@ int32_t NetParticipantCount();
 Vehicle* NetParticipantRecord(int32_t index);
 // The participant's name, null outside 0 .. count - 1 or where not known.
 const char* NetParticipantName(int32_t index);
+// The session's player id of the participant, 0 outside 0 .. count - 1.
+uint32_t NetParticipantId(int32_t index);
 int32_t NetOwnIndex();
 Vehicle* NetOwnRecord();
 uint8_t NetIsHost();

@@ -45,8 +45,6 @@ bool NetOnSystemMessage(uint32_t to, const void* message, uint32_t size, uint32_
 
 // The table entry of a player id, -1 when it is not in the table.
 int32_t NetTableIndex(uint32_t id);
-// The player id of table entry `index`, 0 outside the table.
-uint32_t NetParticipantId(int32_t index);
 
 // Senders. Each goes from the local player, and nothing goes without one;
 // `to` 0 is every other player.

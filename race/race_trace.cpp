@@ -16,6 +16,7 @@
 #include "presentation/replay.h"
 #include "presentation/sfx.h"
 #include "presentation/weather.h"
+#include "net/net.h"
 #include "race/ambient.h"
 #include "race/assets.h"
 #include "race/race.h"
@@ -412,6 +413,17 @@ std::FILE* TraceFile() {
   return gTrace.file;
 }
 
+// Each machine of a network race, as this one sees it: the same ids and
+// orders on every machine's trace are the race they all ran.
+void WriteParticipants(std::FILE* f) {
+  for (int32_t i = 0; i < NetParticipantCount(); ++i) {
+    const Vehicle* v = NetParticipantRecord(i);
+    if (!v) continue;
+    std::fprintf(f, "#   participant %d id %u position %d laps %d finished %u\n", i, NetParticipantId(i), v->position,
+                 v->lapsDone, v->finished);
+  }
+}
+
 void WriteReadable(std::FILE* f) {
   std::fprintf(f, "# raceStarted %u raceFinished %u raceLeft %u message %d lapCount %d\n", gRace.raceStarted,
                gRace.raceFinished, gRace.raceLeft, gHudMessages.global.number, gRace.lapCount);
@@ -545,7 +557,10 @@ void RaceTraceFrame() {
   std::fprintf(f, "%d %d %016" PRIx64 "\n", gTrace.race, gTrace.frame, RaceTraceHash());
   WriteNotes(f, notes, noteCount);
   const uint8_t ended = gRace.raceFinished || gRace.raceLeft;
-  if (gTrace.frame % READABLE_EVERY == 0 || (ended && !gTrace.endSeen)) WriteReadable(f);
+  if (gTrace.frame % READABLE_EVERY == 0 || (ended && !gTrace.endSeen)) {
+    WriteReadable(f);
+    if (gRace.networkGame) WriteParticipants(f);
+  }
   gTrace.endSeen = ended;
   std::fflush(f);
 }

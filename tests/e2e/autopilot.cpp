@@ -6,7 +6,11 @@
 // the end of the race as "f<frame> end": torvane replaying that script gets
 // the same messages at the same peeks and must run the same race.
 //
-//   autopilot SCRIPT_OUT [STATE_LOG]
+//   autopilot [--wait MS] [--linger MS] SCRIPT_OUT [STATE_LOG]
+//
+// With --wait it drives only MS milliseconds (game clock) after the start;
+// with --linger the program ends MS milliseconds after its race's end.
+// In a network race it drives this machine's participant.
 //
 // With STATE_LOG the run is the jump run: every change of player 1's state
 // word is written there as "f<frame> state N", and the run ends (its script
@@ -16,9 +20,11 @@
 // The hook reads the clock only through HalTimePeek (here not at all), so it
 // never moves the virtual clock on.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "autopilot_drive.h"
+#include "hal/clock.h"
 #include "hal/window.h"
 #include "race/race.h"
 #include "shell/game.h"
@@ -37,6 +43,9 @@ struct Autopilot {
   int32_t lastState = -1;
   bool flown = false;        // player 1 has been in the jump's flight
   uint32_t landedFrame = 0;  // and came back to state 0 then
+  uint32_t lingerMs = 0;     // how long the program stays after its race's end
+  bool finishSeen = false;
+  uint32_t finishMs = 0;
 };
 Autopilot gPilot;
 
@@ -52,6 +61,15 @@ void PollHook() {
   if (frame == gPilot.lastFrame) return;
   gPilot.lastFrame = frame;
   bool end = gRace.raceFinished != 0;
+  if (gPilot.lingerMs) {
+    // The other machines of a network race end theirs a little later: this
+    // one stays in the session until they have.
+    if (end && !gPilot.finishSeen) {
+      gPilot.finishSeen = true;
+      gPilot.finishMs = HalTimePeek();
+    }
+    end = gPilot.finishSeen && HalTimePeek() - gPilot.finishMs >= gPilot.lingerMs;
+  }
   if (gPilot.states && gPlayer1Vehicle) {
     const int32_t state = gPlayer1Vehicle->state;
     if (state != gPilot.lastState) {
@@ -76,8 +94,17 @@ void PollHook() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  while (argc >= 3 && (std::string(argv[1]) == "--wait" || std::string(argv[1]) == "--linger")) {
+    const uint32_t ms = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    if (std::string(argv[1]) == "--wait")
+      gAutopilotStartWaitMs = ms;
+    else
+      gPilot.lingerMs = ms;
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: autopilot SCRIPT_OUT [STATE_LOG]\n");
+    std::fprintf(stderr, "usage: autopilot [--wait MS] [--linger MS] SCRIPT_OUT [STATE_LOG]\n");
     return 2;
   }
   if (argc == 3 && !(gPilot.states = std::fopen(argv[2], "w"))) {

@@ -5,7 +5,9 @@
 
 #include "engine3d/angle.h"
 #include "engine3d/mathutil.h"
+#include "hal/clock.h"
 #include "hal/window.h"
+#include "net/net.h"
 #include "race/race.h"
 #include "race/trajectory.h"
 
@@ -53,11 +55,23 @@ int32_t HeadingError(const Vehicle& car) {
 
 }  // namespace
 
+uint32_t gAutopilotStartWaitMs = 0;
+
 void AutopilotDrive(uint32_t frame, AutopilotKeyNote note) {
-  if (!gRace.raceStarted || gRace.raceLeft || gRace.raceFinished || !gRace.trajectoriesLoaded || !gPlayer1Vehicle ||
+  static bool startSeen = false;
+  static uint32_t startMs = 0;
+  if (!gRace.raceStarted) startSeen = false;
+  // In a network race the car this machine drives is its participant record.
+  const Vehicle* own = gRace.networkGame ? NetOwnRecord() : gPlayer1Vehicle;
+  if (!gRace.raceStarted || gRace.raceLeft || gRace.raceFinished || !gRace.trajectoriesLoaded || !own ||
       gTrajectories[0].count < 2)
     return;
-  const Vehicle& car = *gPlayer1Vehicle;
+  if (!startSeen) {
+    startSeen = true;
+    startMs = HalTimePeek();
+  }
+  if (HalTimePeek() - startMs < gAutopilotStartWaitMs) return;
+  const Vehicle& car = *own;
   const int32_t error = HeadingError(car);
   const bool sharp = std::abs(error) > SHARP_BEND && car.velocity > SHARP_BEND_VELOCITY;
   SetKey(frame, KEY_UP, !sharp, note);

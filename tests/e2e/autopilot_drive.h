@@ -10,3 +10,6 @@ using AutopilotKeyNote = void (*)(uint32_t frame, const char* key, bool down);
 // Chooses the keys for shown frame `frame` while the race runs and posts a
 // key message for each that changes; `note` (may be null) hears of each.
 void AutopilotDrive(uint32_t frame, AutopilotKeyNote note);
+// How long after each race's start (on the game's clock) the autopilot keeps
+// its hands off: a machine of a network race that starts late.
+extern uint32_t gAutopilotStartWaitMs;

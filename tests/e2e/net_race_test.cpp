@@ -1,0 +1,164 @@
+// Network races between real processes: autopilots headless on 127.0.0.1,
+// each in a kit folder of its own, on the real clock sped up alike, started
+// with TORVANE_TEST_NET (the host first, the others late by their waits).
+// Judged from outside, on their traces: the same players at the same
+// indexes, each machine seeing the others' cars move, and one finishing
+// order on every machine.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+constexpr const char* CLOCK = "TORVANE_REAL_CLOCK=4";
+constexpr int RUN_LIMIT_S = 400;  // every process of a run ends by then, or the run fails
+
+struct Participant {
+  int index = -1;
+  unsigned id = 0;
+  int position = 0, laps = 0, finished = 0;
+};
+
+// What one machine's trace says.
+struct Trace {
+  std::vector<std::vector<Participant>> blocks;  // the participant lines after each readable line
+  int endBlock = -1;                             // the block of the frame that ended the race
+  std::map<int, std::vector<int>> progress;      // per table slot, its progress over the race
+};
+
+Trace ReadTrace(const std::string& text) {
+  Trace t;
+  std::istringstream lines(text);
+  std::string line;
+  bool inBlock = false, ended = false;
+  while (std::getline(lines, line)) {
+    Participant p;
+    int slot = 0, value = 0;
+    unsigned started = 0, finished = 0;
+    if (!ended && std::sscanf(line.c_str(), "# raceStarted %u raceFinished %u", &started, &finished) == 2 && finished) {
+      ended = true;
+      t.endBlock = static_cast<int>(t.blocks.size());
+    }
+    if (std::sscanf(line.c_str(), "#   participant %d id %u position %d laps %d finished %d", &p.index, &p.id,
+                    &p.position, &p.laps, &p.finished) == 5) {
+      if (!inBlock) t.blocks.emplace_back();
+      inBlock = true;
+      t.blocks.back().push_back(p);
+      continue;
+    }
+    inBlock = false;
+    const size_t at = line.find(" progress ");
+    if (std::sscanf(line.c_str(), "#   vehicle %d", &slot) == 1 && at != std::string::npos &&
+        std::sscanf(line.c_str() + at, " progress %d", &value) == 1)
+      t.progress[slot].push_back(value);
+  }
+  return t;
+}
+
+class NetRace : public ::testing::Test {
+ protected:
+  // Each machine's kit folder, copied from one written once.
+  void SetUp() override {
+    port_ = std::getenv("TORVANE_NET_PORT") ? std::getenv("TORVANE_NET_PORT") : "26000";
+    ASSERT_EQ(Shell("mkdir -p '" + (dir_ / "kit") + "' && cd '" + (dir_ / "kit") + "' && '" DATAKIT_PATH "' . >/dev/null"),
+              0);
+  }
+  int Shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  struct Machine {
+    std::string name, net, race;
+    int waitMs = 0;
+  };
+  // Starts every machine, the first at once and each next one a second
+  // later, and waits for all; each one's exit status is in `name`/rc.
+  void RaceAll(const std::vector<Machine>& machines) {
+    std::string command = "(";
+    for (size_t i = 0; i < machines.size(); ++i) {
+      const Machine& m = machines[i];
+      const std::string home = dir_ / m.name;
+      ASSERT_EQ(Shell("cp -r '" + (dir_ / "kit") + "' '" + home + "'"), 0);
+      if (i > 0) command += "sleep 1; ";
+      command += "(cd '" + home + "' && TORVANE_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + CLOCK +
+                 " TORVANE_NET_PORT=" + port_ + " TORVANE_TEST_NET='" + m.net + "' " +
+                 (m.race.empty() ? "" : "TORVANE_TEST_RACE='" + m.race + "' ") + "TORVANE_TRACE='" + home +
+                 "/trace.txt' timeout " + std::to_string(RUN_LIMIT_S) + " '" AUTOPILOT_PATH "' " +
+                 "--linger 8000 " + (m.waitMs ? "--wait " + std::to_string(m.waitMs) + " " : "") + "'" + home + "/script.txt' 2>'" +
+                 home + "/stderr.txt'; echo $? > '" + home + "/rc') & ";
+    }
+    command += "wait)";
+    Shell(command);
+  }
+  std::string Read(const std::string& machine, const std::string& file) { return dir_.Read(machine + "/" + file); }
+
+  // Every machine ended by itself, said nothing, and all ran one race; with
+  // `finishingOrder` its positions are those, else the first machine's.
+  void ExpectOneRace(const std::vector<std::string>& names, std::vector<int> finishingOrder = {}) {
+    std::vector<Trace> traces;
+    for (const std::string& n : names) {
+      EXPECT_EQ(Read(n, "rc"), "0\n") << n << ": " << Read(n, "stderr.txt");
+      EXPECT_EQ(Read(n, "stderr.txt"), "") << n;
+      traces.push_back(ReadTrace(Read(n, "trace.txt")));
+      ASSERT_GE(traces.back().endBlock, 0) << n << ": no frame ended the race";
+      ASSERT_LT(traces.back().endBlock, static_cast<int>(traces.back().blocks.size())) << n;
+    }
+    // After the end a machine may see the others leave: the end's own frame is the one judged.
+    const std::vector<Participant>& first = traces[0].blocks[static_cast<size_t>(traces[0].endBlock)];
+    ASSERT_EQ(first.size(), names.size());
+    if (finishingOrder.empty()) {
+      std::vector<int> seen(names.size() + 1, 0);
+      for (const Participant& p : first) {
+        ASSERT_GE(p.position, 1);
+        ASSERT_LE(p.position, static_cast<int>(names.size()));
+        EXPECT_EQ(seen[static_cast<size_t>(p.position)]++, 0) << "two share position " << p.position;
+        finishingOrder.push_back(p.position);
+      }
+    }
+    for (size_t m = 0; m < traces.size(); ++m) {
+      SCOPED_TRACE(names[m]);
+      const std::vector<Participant>& last = traces[m].blocks[static_cast<size_t>(traces[m].endBlock)];
+      ASSERT_EQ(last.size(), names.size());
+      for (size_t i = 0; i < last.size(); ++i) {
+        // The same player at the same index on every machine, finished, in one order.
+        EXPECT_EQ(last[i].index, static_cast<int>(i));
+        EXPECT_EQ(last[i].id, first[i].id) << i;
+        EXPECT_EQ(last[i].finished, 1) << i;
+        EXPECT_EQ(last[i].laps, first[i].laps) << i;
+        EXPECT_EQ(last[i].position, finishingOrder[i]) << i;
+      }
+      // Every other machine's car moves here.
+      for (size_t other = 0; other < names.size(); ++other) {
+        if (other == m) continue;
+        const std::vector<int>& p = traces[m].progress[static_cast<int>(other)];
+        ASSERT_GT(p.size(), 10u) << other;
+        EXPECT_GT(p.back(), p.front() + 10) << other;
+      }
+    }
+  }
+  TempDir dir_;
+  std::string port_;
+};
+
+TEST_F(NetRace, TwoMachinesRaceTheDesertAndAgreeOnTheOrder) {
+  RaceAll({{"a", "host=CUP player=ANNA count=2", "track=0 mode=4", 0},
+           {"b", "join=127.0.0.1 player=BERT", "", 10000}});
+  ExpectOneRace({"a", "b"}, {1, 2});
+}
+
+TEST_F(NetRace, ThreeMachinesFinishInOneOrder) {
+  RaceAll({{"a", "host=CUP player=ANNA count=3", "track=0 mode=4", 0},
+           {"b", "join=127.0.0.1 player=BERT", "", 10000},
+           {"c", "join=127.0.0.1 player=CARL", "", 20000}});
+  // Who is first depends on the late ones' cars parked on the grid; all three see the same.
+  ExpectOneRace({"a", "b", "c"});
+}
+
+}  // namespace

@@ -219,11 +219,14 @@ void CreditsAndQuit() {
   MusicPlayTrack(CREDITS_MUSIC);
   if (gRace.debugMode == 1) SfxLoadCreditsBank();
   // Black until the first window is pasted into it; as large as the screen,
-  // which the replay grabs into it whole.
+  // which the replay grabs into it whole. A back end that keeps its screen
+  // picture elsewhere (torvaned3d) clears that one: it would show the
+  // menus' picture behind the credits.
   const uint32_t bytes =
       static_cast<uint32_t>(gRdrState.screenWidth) * static_cast<uint32_t>(gRdrState.screenHeight) * 2u;
   gCredits.background = static_cast<uint16_t*>(MemAlloc(bytes));
   if (gCredits.background) std::memset(gCredits.background, 0, bytes);
+  LfbClearWorkSurface();
   AppTimerStart(CREDITS_PROGRESS_TIMER);
   PakSetLoadHook(CreditsLoadProgress);
   gCredits.lines = gCreditLines;

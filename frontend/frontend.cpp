@@ -1,6 +1,5 @@
 // The front end's state that the shell and the race read, and the operations
-// they call of it that are not built yet: the podium, the credits' scroll and
-// the scenes.
+// they call of it that are not built yet: the podium and the scenes.
 #include "frontend/frontend.h"
 
 Options gOptions;
@@ -8,7 +7,6 @@ uint8_t gMenuNetworkLeft;
 int32_t gMenuNetSetup;
 int32_t gMenuOpeningDone;
 
-void CreditsDrawScroll() {}
 void PodiumRun() {}
 void PodiumShowChampionshipEnd() {}
 void SceneRunGameOver() {}

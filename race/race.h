@@ -115,7 +115,22 @@ void RaceShowLoadingPicture();
 // blends, the sound bank and the ambient loop again; with `remarkWater` the
 // faces of the sky-layer texture follow the sky-and-fog option anew.
 void RaceReloadAssets(uint8_t remarkWater);
-// The loader's steps.
+// The loader's steps, which the credits backdrop shares.
+// The track's values from the tables: colours, water, laps, time limit.
+void RaceSetTrackValues(int32_t track);
+// Texture memory anew: the game-start textures, the track's lists, its
+// objects with their textures and the tyre marks, under the random index
+// the track's dents and objects expect.
+void RaceLoadTrackTextures(int32_t track);
+// The map tile, the mesh (or terrain) with its grid, light, cell grid and
+// trajectories, drawn decal from then on.
+void RaceBuildWorld(int32_t track);
+// The ambient vehicle, the tyre marks cleared and the decor actors.
+void RacePlaceTrackActors();
+// The whole screen, as a one-view frame expects it after a split race.
+void RaceResetView();
+// The race clock from 0 and the start countdown's message.
+void RaceStartCountdown();
 void RacePlaceVehicles();
 void RaceResetComputerCar(Vehicle* vehicle);
 void RaceClearTyreMarks();

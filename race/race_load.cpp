@@ -43,7 +43,9 @@ constexpr int NET_BUDGET_TIMER = 34, NET_QUERY_TIMER = 33;
 
 Camera gStartCameras[2];
 
-void SetTrackValues(int32_t track) {
+}  // namespace
+
+void RaceSetTrackValues(int32_t track) {
   const TrackInfo& info = gTrackInfo[track];
   const TrackEnvironment& env = TRACK_ENVIRONMENT[track];
   gRace.trackIndex = track;
@@ -73,6 +75,8 @@ void SetTrackValues(int32_t track) {
   gRace.skyLoopSlot = 0;
   gRace.tickClock = 0.0f;
 }
+
+namespace {
 
 void LoadTextures() {
   AssetLoadTrackTextures();
@@ -113,8 +117,9 @@ void AimStartCameras(int32_t track) {
   CamSet(gRace.gViewCamera[0]);
 }
 
-// The whole screen, as a one-view frame expects it after a split race.
-void ResetView() {
+}  // namespace
+
+void RaceResetView() {
   const DisplayMode* mode = gDisplayModes[gDisplayModeIndex];
   const int32_t w = gRdrState.screenWidth, h = gRdrState.screenHeight;
   RdrSetProjScale(mode->scaleX, mode->scaleY);
@@ -124,6 +129,8 @@ void ResetView() {
   gRace.viewTop = 0;
   gRace.viewHeight = h;
 }
+
+namespace {
 
 bool Replied(int32_t participant) { return NetSignalCounter(NET_SIGNAL_REPLY + participant) != 0; }
 
@@ -259,13 +266,45 @@ void RaceShowLoadingPicture() {
   if (picture) MemFree(picture);
 }
 
+void RaceLoadTrackTextures(int32_t track) {
+  RandSetIndex(0);
+  LoadTextures();
+  RandSetIndex(static_cast<uint32_t>(track));
+}
+
+void RaceBuildWorld(int32_t track) {
+  FxClearPools();
+  LightSetColour(255, 255, 255);
+  BuildTrack(track);
+  // Faces are drawn decal with the texture's alpha from here on.
+  RdrSetTextureDecal();
+  // The world's coordinates are in texels, whether the track came from its
+  // file or from its terrain; a back end that samples in 0..1 divides them
+  // here, once.
+  TexNormalizeFaceCoords(&gTextureTable);
+}
+
+void RacePlaceTrackActors() {
+  VehiclePlaceAmbient();
+  RaceClearTyreMarks();
+  DecorSetupTrack();
+}
+
+void RaceStartCountdown() {
+  AppTimerStart(RACE_CLOCK_TIMER);
+  HudResetMessages();
+  HudShowMessage(HUD_MSG_READY, 5000.0f);
+  // The fly-in's frames are the race's first.
+  RaceTraceBegin();
+}
+
 void RaceLoad(int32_t track) {
   if (track < 0 || track >= TRACK_COUNT) track = 0;
   gRace.firstLoad = 0;
   const bool network = gRace.networkGame != 0;
   FfbStopAll();
   SfxStopAll();
-  SetTrackValues(track);
+  RaceSetTrackValues(track);
   gRace.waitingForHost = network && !gRace.noHumanMode ? 1 : 0;
   gNetParticipants.ready = 0;
   if (gRace.gameMode == 3) {
@@ -277,29 +316,17 @@ void RaceLoad(int32_t track) {
     }
   }
   RaceShowLoadingPicture();
-  RandSetIndex(0);
-  LoadTextures();
-  RandSetIndex(static_cast<uint32_t>(track));
+  RaceLoadTrackTextures(track);
   ResultsResetBestTimes();
   if (network) {
     gNetQuit = 0;
     gNetParticipants.signalCounters[NET_SIGNAL_START] = 0;
   }
-  FxClearPools();
-  LightSetColour(255, 255, 255);
-  BuildTrack(track);
-  // Faces are drawn decal with the texture's alpha from here on.
-  RdrSetTextureDecal();
-  // The world's coordinates are in texels, whether the track came from its
-  // file or from its terrain; a back end that samples in 0..1 divides them
-  // here, once.
-  TexNormalizeFaceCoords(&gTextureTable);
+  RaceBuildWorld(track);
   RacePlaceVehicles();
   SfxLoadTrackBank(SFX_BANK_TRACK);
   if (!gRace.noHumanMode && !network) ViewRunTrackPresentation();
-  VehiclePlaceAmbient();
-  RaceClearTyreMarks();
-  DecorSetupTrack();
+  RacePlaceTrackActors();
   // A split-screen race left its layout on screen: both buffers go black once.
   if (gRace.viewTop != 0) {
     RdrSetClipWindow(0, 0, gRdrState.screenWidth, gRdrState.screenHeight);
@@ -308,7 +335,7 @@ void RaceLoad(int32_t track) {
       RdrSwapBuffers();
     }
   }
-  ResetView();
+  RaceResetView();
   AimStartCameras(track);
   MusicPlayTrack(TRACK_ENVIRONMENT[track].musicTrack);
   gRace.raceFinished = gRace.raceLeft = 0;
@@ -320,11 +347,7 @@ void RaceLoad(int32_t track) {
     // An abort left a one-player race: its grid replaces the network one.
     if (!gRace.networkGame) RacePlaceVehicles();
   }
-  AppTimerStart(RACE_CLOCK_TIMER);
-  HudResetMessages();
-  HudShowMessage(HUD_MSG_READY, 5000.0f);
-  // The fly-in's frames are the race's first.
-  RaceTraceBegin();
+  RaceStartCountdown();
   if (!network && !gRace.noHumanMode) ViewRunStartFlyIn();
   if (network && gRace.networkGame) TakeOwnNetworkRecord();
 }

@@ -39,10 +39,11 @@ class Boot : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  int RunGame(const std::string& script, const char* program = TORVANE_PATH) {
+  int RunGame(const std::string& script, const char* program = TORVANE_PATH, const std::string& preset = "") {
     dir_.Write("script.txt", script);
     std::filesystem::create_directories(dir_.path() / "frames");
-    return Run("TORVANE_HEADLESS=1 TORVANE_SCRIPT='" + (dir_ / "script.txt") + "' TORVANE_DUMP_FRAMES='" +
+    const std::string settings = preset.empty() ? "" : "TORVANE_TEST_RACE='" + preset + "' ";
+    return Run("TORVANE_HEADLESS=1 " + settings + "TORVANE_SCRIPT='" + (dir_ / "script.txt") + "' TORVANE_DUMP_FRAMES='" +
                (dir_ / "frames") + "' TORVANE_DUMP_AT=2,60 '" + program + "'");
   }
 
@@ -154,6 +155,31 @@ TEST_F(Boot, TorvaneD3dRunsTheSameScriptWithAndWithoutSettings) {
   Frame intro;
   ASSERT_TRUE(ReadPpm(dir_ / "frames/frame00002.ppm", &intro));
   ExpectIntroOnScreen(intro, false);
+}
+
+// The quit's credits in both programs: the first lines over black and the
+// race's first window, until a key ends the game through its shutdown.
+TEST_F(Boot, BothProgramsEndInTheCreditsOverBlack) {
+  ASSERT_EQ(Run("'" DATAKIT_PATH "' ."), 0);
+  for (const char* program : {TORVANE_PATH, TORVANED3D_PATH}) {
+    SCOPED_TRACE(program);
+    std::filesystem::remove_all(dir_.path() / "frames");
+    EXPECT_EQ(RunGame("f70 press A\nf200 end\n", program, "credits=1"), 0);
+    EXPECT_EQ(dir_.Read("stderr.txt"), "");
+    Frame credits;
+    ASSERT_TRUE(ReadPpm(dir_ / "frames/frame00060.ppm", &credits));
+    ASSERT_EQ(credits.width, 640);
+    int lit = 0, window = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const uint8_t* p = &credits.rgb[(static_cast<size_t>(y) * 640 + x) * 3];
+        const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+        if (x < 150 && y < 400) lit += !black;  // left of the first lines and of the window
+        if (x >= 160 && x < 480 && y >= 250 && y < 320) window += !black;
+      }
+    EXPECT_EQ(lit, 0);
+    EXPECT_GT(window, 10000);
+  }
 }
 
 // An arcade race left alone runs out of time (training has none): the

@@ -1,6 +1,6 @@
-// The attract demo and the credits backdrop in the real torvane, headless,
-// on the kit's desert at the smallest display mode: what the trace's
-// readable lines show of the camera, the fade, the music and the tracks, two
+// The attract demo and the credits in the real torvane, headless, on the
+// kit's desert, the demo at the smallest display mode: what the trace's
+// readable lines show of the camera, the fade, the music and the tracks,
 // frames against reference pictures, the ways a demo ends, and the main page
 // after it.
 #include <algorithm>
@@ -185,12 +185,19 @@ TEST_F(Demo, AnArrowKeyEndsTheDemoWithinAFrame) {
   EXPECT_EQ(std::count(next.rgb.begin(), next.rgb.end(), uint8_t{0}), static_cast<std::ptrdiff_t>(next.rgb.size()));
 }
 
-TEST_F(Demo, TheCreditsWindowMovesAboutTheScreenAndTheTrackChangesAfter37Seconds) {
+// The credits come from the menus, so in their 640 x 480: frame 200 shows
+// the first names under the upper picture, over the first window of the
+// race; frame 1500 names over the windows pasted since, the newest (top
+// left) on the second track.
+TEST_F(DemoReference, TheCreditsRiseOverAWindowThatMovesAboutTheScreenAndTheTrackChangesAfter37Seconds) {
   // Held from 45000 ms; only at 90000 ms would the script close the window,
   // a third track in. The menus' poll that ends the credits counts the keys
   // of a scan code (Enter), not those of the key bits (arrows, Ctrl, Space).
   dir_.Write("script.txt", "45000 down ENTER\n90000 end\n");
-  ASSERT_EQ(RunDemo("trace.txt", "frames", "1", "credits=1 display=0"), 0) << dir_.Read("stderr.txt");
+  ASSERT_EQ(RunDemo("trace.txt", "frames", "200,1500", "credits=1"), 0) << dir_.Read("stderr.txt");
+  EXPECT_EQ(dir_.Read("stderr.txt"), "");
+  e2e::ExpectFrameLikeReference(dir_ / ("frames/" + e2e::FrameName(200)), "demo_credits_names.png");
+  e2e::ExpectFrameLikeReference(dir_ / ("frames/" + e2e::FrameName(1500)), "demo_credits_boue.png");
   const Trace t = ParseTrace(dir_.Read("trace.txt"));
   EXPECT_EQ(t.lastRace, 2);
   int lastX = 160, lastY = 120, lastMoveFrame = 0, moves = 0;

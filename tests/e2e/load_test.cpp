@@ -1,6 +1,7 @@
 // The real torvane, headless, loading the data kit's desert race: the loading
 // picture on screen before the race, the race on the track's terrain when its
-// mesh file is missing, and the end of the game when a car body is missing.
+// mesh file is missing, and the end of the game when a car body, or the
+// credits' letters at the quit, are missing.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -42,11 +43,12 @@ class LoadRace : public ::testing::Test {
   }
   // The kit's files loose, so that one of them can be taken away.
   void SetUp() override { ASSERT_EQ(Run("'" DATAKIT_PATH "' --loose ."), 0); }
-  int RunGame(const std::string& script, const std::string& name, const std::string& at) {
+  int RunGame(const std::string& script, const std::string& name, const std::string& at,
+              const std::string& preset = "track=0") {
     dir_.Write(name + ".script", script);
     std::filesystem::create_directories(dir_.path() / name);
-    return Run("TORVANE_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TORVANE_TEST_RACE='track=0' "
-               "TORVANE_SCRIPT='" +
+    return Run("TORVANE_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TORVANE_TEST_RACE='" + preset +
+               "' TORVANE_SCRIPT='" +
                (dir_ / (name + ".script")) + "' TORVANE_TRACE='" + (dir_ / (name + ".trace")) +
                "' TORVANE_DUMP_FRAMES='" + (dir_ / name) + "' TORVANE_DUMP_AT=" + at + " '" TORVANE_PATH "'");
   }
@@ -132,6 +134,14 @@ TEST_F(LoadRace, AFileThatCannotBeLoadedIsNamedAndEndsTheGameWithAnError) {
     EXPECT_EQ(dir_.Read(std::string(c.name) + ".trace"), "");  // no race was run
     dir_.Write(std::string("data/") + c.file, kept);
   }
+}
+
+// The credits' letters are loaded with their backdrop: without them the
+// error screen names the file, and the game ends with an error status.
+TEST_F(LoadRace, WithoutTheCreditsLettersTheQuitEndsOnTheErrorScreen) {
+  ASSERT_EQ(::unlink((dir_ / "data/credit.3df").c_str()), 0);
+  EXPECT_EQ(RunGame("f300 press A\n", "credits", "1", "credits=1"), 1);
+  EXPECT_NE(dir_.Read("stderr.txt").find("TALVEROS ERROR... credit.3df"), std::string::npos) << dir_.Read("stderr.txt");
 }
 
 }  // namespace

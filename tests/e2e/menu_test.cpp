@@ -148,18 +148,26 @@ TEST_F(Menus, TheAttractDemoComesAfterTwentySecondsOrOnD) {
 }
 
 // Quit asks on menu14.qvr; "stay" brings menu1.qvr back; quit again and
-// "quit": the credits, until a key ends the game.
-TEST_F(Menus, QuitAsksStayComesBackAndQuitEndsInTheCredits) {
+// "quit", with a key held from before the answer into the credits: they go
+// on over it, and the next key pressed ends the game through the shutdown.
+TEST_F(Menus, QuitAsksStayComesBackAndQuitEndsInTheCreditsWhichAKeyHeldAtTheQuitDoesNotEnd) {
   const std::string script = Click(40, QUIT_X, QUIT_Y) + Click(80, STAY_ANSWER_X, ANSWER_Y) + Click(130, QUIT_X, QUIT_Y) +
-                             Click(170, QUIT_ANSWER_X, ANSWER_Y) + "f400 press A\nf600 end\n";
-  ASSERT_EQ(Play(script, "trace.txt", "frames", "70,120,160,300,401"), 0) << dir_.Read("stderr.txt");
+                             "f168 down A\n" + Click(170, QUIT_ANSWER_X, ANSWER_Y) + "f300 up A\nf400 press B\nf600 end\n";
+  ASSERT_EQ(Play(script, "trace.txt", "frames", "70,120,160,250,350,401"), 0) << dir_.Read("stderr.txt");
   EXPECT_EQ(dir_.Read("stderr.txt"), "");
   EXPECT_EQ(e2e::PictureMismatches(Frame("frames", 70), "menu14.qvr", e2e::MENU_BARE_CORNER), 0);
   EXPECT_EQ(e2e::PictureMismatches(Frame("frames", 120), "menu1.qvr", e2e::MENU_BARE_CORNER), 0);
   EXPECT_EQ(e2e::PictureMismatches(Frame("frames", 160), "menu14.qvr", e2e::MENU_BARE_CORNER), 0);
-  // The credits' backdrop: a race on the desert in a window over black.
-  const e2e::Picture credits = Frame("frames", 300);
-  EXPECT_EQ(credits.rgb[0], 0);
+  // The credits, while the key is held and after: black in the corner, a
+  // race on the desert in a window, pale letters rising over it.
+  for (int frame : {250, 350}) {
+    SCOPED_TRACE(frame);
+    const e2e::Picture credits = Frame("frames", frame);
+    EXPECT_EQ(credits.rgb[0], 0);
+    int pale = 0;
+    for (size_t i = 0; i + 2 < credits.rgb.size(); i += 3) pale += credits.rgb[i] > 230 && credits.rgb[i + 1] > 200;
+    EXPECT_GT(pale, 1000);
+  }
   const TraceView t = ReadTrace(dir_.Read("trace.txt"));
   EXPECT_EQ(t.trackOfRace, (std::map<int, int>{{1, 0}}));
   // The key ended the game: no frame after it.

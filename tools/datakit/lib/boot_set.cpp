@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "tools/datakit/lib/credits_kit.h"
 #include "tools/datakit/lib/menu_kit.h"
 #include "tools/datakit/lib/model3ds_writer.h"
 #include "tools/datakit/lib/picture_writer.h"
@@ -39,7 +40,7 @@ std::vector<DataFile> BootArchiveFiles() {
   for (const DataFile& f : RaceArchiveFiles()) files.push_back(f);
   for (const auto& list :
        {TrackArchiveFiles(), RaceKitTextureArchiveFiles(), ObjectModelFiles(), VehicleModelFiles(), SoundArchiveFiles(),
-        MenuArchiveFiles()})
+        MenuArchiveFiles(), CreditsArchiveFiles()})
     for (const DataFile& f : list) files.push_back(f);
   return files;
 }
@@ -73,6 +74,7 @@ std::vector<DataFile> BootLooseFiles() {
   for (const DataFile& f : RaceLooseFiles()) files.push_back(f);
   for (const DataFile& f : RaceKitTextureLooseFiles()) files.push_back(f);
   for (const DataFile& f : MenuLooseFiles()) files.push_back(f);
+  for (const DataFile& f : CreditsLooseFiles()) files.push_back(f);
   return files;
 }
 

@@ -19,12 +19,7 @@ uint16_t Argb1555(int32_t r, int32_t g, int32_t b) {
   return static_cast<uint16_t>(0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
 }
 
-// 5 x 7 dot glyphs.
-struct Glyph {
-  char ch;
-  const char* rows[7];
-};
-constexpr Glyph GLYPHS[] = {
+constexpr FontGlyph GLYPHS[] = {
     {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
     {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}},
     {'C', {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "}},
@@ -222,7 +217,7 @@ constexpr Ground GROUNDS[] = {
 }  // namespace
 
 const char* const* FontGlyphRows(char ch) {
-  for (const Glyph& g : GLYPHS)
+  for (const FontGlyph& g : GLYPHS)
     if (g.ch == ch) return g.rows;
   return nullptr;
 }

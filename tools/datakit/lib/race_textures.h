@@ -23,8 +23,13 @@ struct KitTexture {
 // Black is clear (the race loads both with the colour key 0, 0, 0).
 std::vector<uint16_t> FontLetterTexels();
 std::vector<uint16_t> FontDigitTexels();
-// Which texels of a glyph are lit: 5 x 7 dots, top row first; null for a
-// character the kit does not draw.
+// A glyph in 5 x 7 dots, top row first, '#' lit.
+struct FontGlyph {
+  char ch;
+  const char* rows[7];
+};
+// Which texels of a glyph are lit; null for a character the kit does not
+// draw.
 const char* const* FontGlyphRows(char ch);
 // Draws `ch` into glyph cell `cell` (32 x 64 texels, 8 a row) of a texture
 // `width` texels wide, as the fonts are drawn; nothing for a character the

@@ -333,6 +333,8 @@ void MenuRunMainPage() {
       fromButton = out.fromButton;
       if (gRace.noHumanMode) break;
     }
+    // The waiting page saw the network race start: the main page leaves for it.
+    if (action == MENU_ACTION_NONE && gMenu.startRequest && !gRace.noHumanMode) action = MENU_ACTION_START;
     // The transition's frames read the input again: a preview asked for stays asked for.
     const uint8_t request = gRace.noHumanMode;
     if (fromButton) LeaveByButton(action);

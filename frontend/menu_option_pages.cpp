@@ -77,7 +77,7 @@ void MenuKeepControllersApart() {
 
 void MenuRunGraphicsPage() {
   MenuButtonState resolution = Rested(), detail = Rested();
-  MenuRunPageFrames({"menu3.qvr", MENU_ACTION_GRAPHICS, OK_X, OK_Y, true}, [&](bool act) {
+  MenuRunPageFrames({"menu3.qvr", MENU_ACTION_GRAPHICS, OK_X, OK_Y, true}, [&](bool act) -> int32_t {
     MenuDrawDrum(&gMenuResolutionDrum);
     MenuDrawDrum(&gMenuDetailDrum);
     // The upper arrow goes on to the next, larger size.
@@ -87,12 +87,13 @@ void MenuRunGraphicsPage() {
       StepOption(MENU_ROW_DETAIL, DETAILS, r, &Options::detailSetting, &gMenuDetailDrum);
       GameApplyDetailLevel();
     }
+    return 0;
   });
 }
 
 void MenuRunControlsPage() {
   MenuButtonState player1 = Rested(), player2 = Rested(), sensitivity = Rested();
-  MenuRunPageFrames({"menu4.qvr", MENU_ACTION_CONTROLS, OK_X, OK_Y, true}, [&](bool act) {
+  MenuRunPageFrames({"menu4.qvr", MENU_ACTION_CONTROLS, OK_X, OK_Y, true}, [&](bool act) -> int32_t {
     const bool two = gRace.playersMode == PLAYERS_TWO;
     MenuDrawDrum(&gMenuControls1Drum);
     if (two) MenuDrawDrum(&gMenuControls2Drum);
@@ -109,6 +110,7 @@ void MenuRunControlsPage() {
     if (const int32_t r = Arrows(ARROWS_X, 354, &sensitivity, act))
       StepOption(MENU_ROW_LEVELS, SENSITIVITIES, r, &Options::keyboardSensitivity, &gMenuLevelDrum);
     if (act) MenuKeepControllersApart();
+    return 0;
   });
 }
 
@@ -119,7 +121,7 @@ void MenuRunKitCarPage() {
   };
   Part parts[3] = {{164, Rested()}, {251, Rested()}, {338, Rested()}};
   int32_t player = 0;
-  MenuRunPageFrames({"menu5.qvr", MENU_ACTION_KIT_CAR, KIT_OK_X, OK_Y, false}, [&](bool act) {
+  MenuRunPageFrames({"menu5.qvr", MENU_ACTION_KIT_CAR, KIT_OK_X, OK_Y, false}, [&](bool act) -> int32_t {
     // Two players each build their own car, except in a challenge, where both drive player 1's.
     if (gRace.playersMode == PLAYERS_TWO && gRace.gameMode != GAME_CHALLENGE)
       MenuPagePlayerChoice(&player, act);
@@ -138,9 +140,13 @@ void MenuRunKitCarPage() {
       PreviewDrawPart(420, 282, 70.0f, KitWheelShown(config.wheels));
     }
     MenuRestoreView();
+    return 0;
   });
 }
 
 void MenuRunRecordsPage() {
-  MenuRunPageFrames({"menu13.qvr", MENU_ACTION_RECORDS, OK_X, OK_Y, true}, [](bool) { ResultsListBestTimes(); });
+  MenuRunPageFrames({"menu13.qvr", MENU_ACTION_RECORDS, OK_X, OK_Y, true}, [](bool) -> int32_t {
+    ResultsListBestTimes();
+    return 0;
+  });
 }

@@ -12,6 +12,7 @@
 
 namespace {
 constexpr float EXIT_ANIMATION = 10.0f;
+static_assert(MENU_PAGE_OWN > 1, "a page's own codes stand apart from OK's press");
 }  // namespace
 
 void MenuPagePlayerChoice(int32_t* player, bool act) {
@@ -27,7 +28,7 @@ void MenuPagePlayerChoice(int32_t* player, bool act) {
   RdrDepthOn();
 }
 
-MenuPageEnd MenuRunPageFrames(const MenuPageSpec& page, const std::function<void(bool act)>& widgets,
+MenuPageEnd MenuRunPageFrames(const MenuPageSpec& page, const std::function<int32_t(bool act)>& widgets,
                               const std::function<void(MenuPageEnd how)>& leaving) {
   auto leave = [&](MenuPageEnd how) {
     if (leaving) leaving(how);
@@ -36,19 +37,24 @@ MenuPageEnd MenuRunPageFrames(const MenuPageSpec& page, const std::function<void
   MenuLoadBackground(page.background);
   MenuButtonState ok;
   MenuButtonRest(&ok);
+  constexpr int32_t ICON = -1, OK_PRESSED = 1;
+  // What the frame's press asks: 0 nothing, ICON, OK_PRESSED or a page's own code.
   auto frame = [&](bool act) {
     MenuSetCamera();
     MenuFrameBegin();
     MenuUpdateCursor();
-    widgets(act);
+    const int32_t own = widgets(act);
     const bool pressed = MenuPushButton(page.okX, page.okY, &ok) != 0;
     const int32_t icon = MenuFrameEnd(1);
-    return act ? (pressed ? 1 : icon >= 0 ? 2 : 0) : 0;
+    if (!act) return 0;
+    if (own >= MENU_PAGE_OWN) return own;
+    return pressed ? OK_PRESSED : icon >= 0 ? ICON : 0;
   };
+  int32_t outcome = 0;
   for (;;) {
-    const int32_t outcome = frame(true);
+    outcome = frame(true);
     if (gRace.noHumanMode) return leave(MENU_PAGE_DEMO);
-    if (outcome == 2) {
+    if (outcome == ICON) {
       const int32_t next = MenuCategoryPage();
       if (next != page.action) {
         leave(MENU_PAGE_HANDED_OVER);
@@ -56,13 +62,15 @@ MenuPageEnd MenuRunPageFrames(const MenuPageSpec& page, const std::function<void
         return MENU_PAGE_HANDED_OVER;
       }
     }
-    if (outcome == 1) break;
+    if (outcome > 0) break;
   }
   for (float t = EXIT_ANIMATION; t > 0.0f; t -= gRace.timeStep) frame(false);
-  leave(MENU_PAGE_OK);
+  const auto how = outcome >= MENU_PAGE_OWN ? static_cast<MenuPageEnd>(outcome) : MENU_PAGE_OK;
+  leave(how);
+  if (page.ownWayBack) return how;
   if (page.networkAfterOk && gMenuNetSetup != 0)
     MenuRunPage(MENU_ACTION_NETWORK);
   else
     MenuRefreshItems(1);
-  return MENU_PAGE_OK;
+  return how;
 }

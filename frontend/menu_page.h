@@ -14,20 +14,25 @@ struct MenuPageSpec {
   // After OK the network pages come back while a network game is being set
   // up; otherwise, and always when this is false, the main page.
   bool networkAfterOk;
+  // The caller takes the page's way back itself, whichever way it was left.
+  bool ownWayBack = false;
 };
 
 enum MenuPageEnd : int32_t {
   MENU_PAGE_OK,           // left by OK, after the exit animation
   MENU_PAGE_HANDED_OVER,  // a shortcut icon opened another page, which has run
   MENU_PAGE_DEMO,         // the attract demo is starting: left at once
+  MENU_PAGE_OWN,          // the first of the codes a page's own buttons leave by
 };
 
 // Runs the page until it is left. `widgets(act)` draws the page's content
 // between the cursor and the OK button; with act false (the exit animation)
-// it draws the same without acting on a press. `leaving`, when given, runs
+// it draws the same without acting on a press. It returns 0, or a code from
+// MENU_PAGE_OWN on, which leaves the page (after the exit animation) as OK
+// does and is returned for the caller to act on. `leaving`, when given, runs
 // as the page is left: before the page an icon names runs, before the
 // return to a demo, and after the exit animation before the way back.
-MenuPageEnd MenuRunPageFrames(const MenuPageSpec& page, const std::function<void(bool act)>& widgets,
+MenuPageEnd MenuRunPageFrames(const MenuPageSpec& page, const std::function<int32_t(bool act)>& widgets,
                               const std::function<void(MenuPageEnd how)>& leaving = {});
 
 // The two-player choice of whose car a page edits: the buttons at (600, 137)

@@ -51,7 +51,7 @@ void MenuRunVehicleChoice() {
   const bool challenge = gRace.gameMode == GAME_CHALLENGE;
   MenuRunPageFrames(
       {"menu2.qvr", MENU_ACTION_VEHICLE_CHOICE, OK_X, OK_Y, true},
-      [&](bool act) {
+      [&](bool act) -> int32_t {
         if (twoPlayers && !challenge) MenuPagePlayerChoice(&player, act);
         Vehicle* vehicle = selected();
         if (MenuPushButton(VEHICLE_X, VEHICLE_Y, &vehicleButton) && act) {
@@ -71,6 +71,7 @@ void MenuRunVehicleChoice() {
         }
         PreviewDrawVehicle(vehicle, -1, 305, 502);
         MenuRestoreView();
+        return 0;
       },
       [&](MenuPageEnd how) {
         if (editing) ScoresSave();

@@ -180,6 +180,10 @@ std::vector<DataFile> MenuArchiveFiles() {
   files.push_back({3, "menu3.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 64))});
   files.push_back({3, "menu4.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 65))});
   files.push_back({3, "menu5.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 66))});
+  files.push_back({3, "menu6.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 71))});
+  files.push_back({3, "menu7.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 72))});
+  files.push_back({3, "menu8.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 73))});
+  files.push_back({3, "menu9.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 74))});
   files.push_back({3, "menu10.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 69))});
   files.push_back({3, "menu11.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 70))});
   files.push_back({3, "menu12.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 62))});

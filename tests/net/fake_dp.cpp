@@ -89,3 +89,18 @@ bool DpSetHostAddress(const char* text) {
 }
 bool DpGetSerialSettings(uint32_t*) { return false; }
 bool DpSetSerialSettings(const uint32_t*) { return false; }
+
+// The protocol's senders and its guard against a lying player reach these;
+// the set-up's tests never get that far, but an unoptimised build links them.
+bool DpSend(uint32_t, uint32_t, const void*, uint32_t, DpDelivery) {
+  Note("DpSend");
+  return true;
+}
+bool DpDropMachine(uint32_t) {
+  Note("DpDropMachine");
+  return true;
+}
+bool DpSetSessionDesc(const DpSessionDesc*) {
+  Note("DpSetSessionDesc");
+  return true;
+}

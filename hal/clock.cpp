@@ -11,19 +11,20 @@ std::atomic<uint32_t> gAutoStep{0};
 std::atomic<int32_t> gHolds{0};
 std::atomic<std::time_t> gCalendar{0};
 std::atomic<uint32_t> gFactor{1};
-std::atomic<uint64_t> gFactorBase{0};  // microseconds of the steady clock when the factor was set
+std::atomic<uint64_t> gFactorBase{0};  // microseconds of the steady clock when the real clock was chosen
 
 uint64_t SteadyMicroseconds() {
   using namespace std::chrono;
   return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// Milliseconds since the clock was chosen, so that a script's moments count
+// from the start on the real clock as on the virtual one.
 uint32_t RealMilliseconds() {
   const uint64_t now = SteadyMicroseconds();
-  const uint32_t factor = gFactor.load(std::memory_order_relaxed);
-  if (factor <= 1) return static_cast<uint32_t>(now / 1000);
+  const uint64_t factor = gFactor.load(std::memory_order_relaxed);
   const uint64_t base = gFactorBase.load(std::memory_order_relaxed);
-  return static_cast<uint32_t>((base + (now - base) * factor) / 1000);
+  return static_cast<uint32_t>((now - base) * factor / 1000);
 }
 
 }  // namespace

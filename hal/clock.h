@@ -10,7 +10,7 @@ uint32_t HalTimeGetTime();
 // The same reading without moving the virtual clock on.
 uint32_t HalTimePeek();
 
-// The steady clock, `factor` times as fast as real time from this call on
+// The steady clock from 0 at this call, `factor` times as fast as real time
 // (headless runs of real processes that race each other, shortened).
 void HalClockUseReal(uint32_t factor = 1);
 uint32_t HalClockRealFactor();

@@ -8,7 +8,9 @@
 //
 //   autopilot [--wait MS] [--linger MS] SCRIPT_OUT [STATE_LOG]
 //
-// With --wait it drives only MS milliseconds (game clock) after the start;
+// With TORVANE_SCRIPT it follows that script too (and ends with the script's
+// end, if that comes first). With --wait it drives only MS milliseconds (game
+// clock) after the start;
 // with --linger the program ends MS milliseconds after its race's end.
 // In a network race it drives this machine's participant.
 //
@@ -117,7 +119,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  if (!HalInitFromEnv(&error) || !HalScriptLoad(OPEN_SCRIPT, &error)) {
+  // A script of the run's own (clicks through the menus to a network race)
+  // is followed; it keeps the run open with a last line far ahead.
+  const char* own = std::getenv("TORVANE_SCRIPT");
+  if (!HalInitFromEnv(&error) || (!(own && *own) && !HalScriptLoad(OPEN_SCRIPT, &error))) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }

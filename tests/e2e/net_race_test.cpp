@@ -77,6 +77,7 @@ class NetRace : public ::testing::Test {
   struct Machine {
     std::string name, net, race;
     int waitMs = 0;
+    std::string script = {};  // clicks and keys through the menus, instead of TORVANE_TEST_NET
   };
   // Starts every machine, the first at once and each next one a second
   // later, and waits for all; each one's exit status is in `name`/rc.
@@ -86,9 +87,11 @@ class NetRace : public ::testing::Test {
       const Machine& m = machines[i];
       const std::string home = dir_ / m.name;
       ASSERT_EQ(Shell("cp -r '" + (dir_ / "kit") + "' '" + home + "'"), 0);
+      if (!m.script.empty()) dir_.Write(m.name + "/menus.script", m.script);
       if (i > 0) command += "sleep 1; ";
       command += "(cd '" + home + "' && TORVANE_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + CLOCK +
-                 " TORVANE_NET_PORT=" + port_ + " TORVANE_TEST_NET='" + m.net + "' " +
+                 " TORVANE_NET_PORT=" + port_ + " " +
+                 (m.script.empty() ? "TORVANE_TEST_NET='" + m.net + "' " : "TORVANE_SCRIPT='" + home + "/menus.script' ") +
                  (m.race.empty() ? "" : "TORVANE_TEST_RACE='" + m.race + "' ") + "TORVANE_TRACE='" + home +
                  "/trace.txt' timeout " + std::to_string(RUN_LIMIT_S) + " '" AUTOPILOT_PATH "' " +
                  "--linger 8000 " + (m.waitMs ? "--wait " + std::to_string(m.waitMs) + " " : "") + "'" + home + "/script.txt' 2>'" +
@@ -159,6 +162,40 @@ TEST_F(NetRace, ThreeMachinesFinishInOneOrder) {
            {"c", "join=127.0.0.1 player=CARL", "", 20000}});
   // Who is first depends on the late ones' cars parked on the grid; all three see the same.
   ExpectOneRace({"a", "b", "c"});
+}
+
+// A click at the moment `ms` of the game's clock: the pointer moves, the
+// button goes down and up 100 ms later.
+std::string ClickAt(int ms, int x, int y) {
+  return std::to_string(ms) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n+50 ldown\n+100 lup\n";
+}
+// Keys typed one after another from the moment `ms`.
+std::string TypeAt(int ms, const std::vector<std::string>& keys) {
+  std::string s = std::to_string(ms) + " move 5 470\n";
+  for (const std::string& k : keys) s += "+100 down " + k + "\n+100 up " + k + "\n";
+  return s;
+}
+
+// From the main page to the connection page: the players category (three
+// steps of the category drum), its value "  NETZWERK   " (two steps), enter.
+std::string ToConnectionPage() {
+  std::string s;
+  for (int i = 0; i < 3; ++i) s += ClickAt(3000 + 400 * i, 95, 262);
+  for (int i = 0; i < 2; ++i) s += ClickAt(4500 + 400 * i, 95, 360);
+  return s + ClickAt(5500, 600, 338);
+}
+
+// Through the pages, as players do: A hosts "CUP" and starts once B is in;
+// B types the host's address, connects, picks the session and joins.
+TEST_F(NetRace, TwoMachinesMeetThroughTheMenusAndRace) {
+  const std::string host = ToConnectionPage() + ClickAt(8000, 316, 445) + ClickAt(11000, 400, 208) +
+                           TypeAt(11500, {"C", "U", "P"}) + ClickAt(13000, 316, 445) + ClickAt(45000, 316, 445) +
+                           "4294967295 end\n";
+  const std::string join = ToConnectionPage() + TypeAt(8000, {"1", "2", "7", "0xBE", "0", "0xBE", "0", "0xBE", "1"}) +
+                           ClickAt(11000, 316, 445) + ClickAt(20000, 150, 171) + ClickAt(21000, 448, 445) +
+                           "4294967295 end\n";
+  RaceAll({{"a", "", "", 0, host}, {"b", "", "", 10000, join}});
+  ExpectOneRace({"a", "b"}, {1, 2});
 }
 
 }  // namespace

@@ -121,6 +121,11 @@ NetVerdict NetCheckPlayerMessage(uint32_t from, const void* message, uint32_t si
     case NET_MSG_REPLY:
       usable = InTable(from);
       break;
+    case NET_MSG_HOST:
+      // Only a member takes over, and never from the machine that hosts: a
+      // client claiming it would be taken as host and could send it away.
+      usable = InTable(from) && !gNetParticipants.host;
+      break;
     case NET_MSG_QUIT:
     case NET_MSG_QUERY:
       usable = FromHost(from);

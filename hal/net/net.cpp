@@ -103,6 +103,12 @@ void HalNetAbandonForTest(HalNet* net) {
 void HalNetHaltForTest(HalNet* net, bool halted) { net->backend->Halt(halted); }
 uint16_t HalNetPortForTest(HalNet* net) { return net->backend->Port(); }
 
+void HalNetTraffic(HalNet* net, uint64_t* sentBytes, uint64_t* receivedBytes) {
+  *sentBytes = 0;
+  *receivedBytes = 0;
+  if (net != nullptr) net->backend->Traffic(sentBytes, receivedBytes);
+}
+
 bool HalNetSetAddress(HalNet* net, const std::string& address) {
   std::vector<halnet::NetAddr> targets;
   if (net == nullptr || address.size() > 255 || !net->backend->Targets(address, &targets)) return false;

@@ -178,6 +178,10 @@ void HalNetSimSetRules(HalNetSim* sim, const std::vector<HalNetSimRule>& rules);
 // machines does so too).
 void HalNetSimPump(HalNetSim* sim);
 
+// The UDP bytes this machine has sent and received so far, the transport's
+// headers included; 0 on the simulated network.
+void HalNetTraffic(HalNet* net, uint64_t* sentBytes, uint64_t* receivedBytes);
+
 // For tests: the instance vanishes without a goodbye, or its service thread stops.
 void HalNetAbandonForTest(HalNet* net);
 void HalNetHaltForTest(HalNet* net, bool halted);

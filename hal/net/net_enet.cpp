@@ -129,6 +129,11 @@ class EnetBackend : public Backend {
 
   void Halt(bool halted) override { halted_ = halted; }
 
+  void Traffic(uint64_t* sent, uint64_t* received) const override {
+    *sent = sent_;
+    *received = received_;
+  }
+
  private:
   struct Action {
     enum Kind { RAW, CONNECT, SEND, CLOSE } kind;
@@ -256,10 +261,20 @@ class EnetBackend : public Backend {
         Handle(event);
         got = enet_host_check_events(host_, &event);
       }
+      CountTraffic();
       node_->Tick();
     }
     if (goodbye_ && !halted_) SayGoodbye();
     tServicing = nullptr;
+  }
+
+  // ENet's counters are 32 bits and the service thread's: their growth is
+  // added up here, where any thread may read it.
+  void CountTraffic() {
+    sent_ += host_->totalSentData;
+    received_ += host_->totalReceivedData;
+    host_->totalSentData = 0;
+    host_->totalReceivedData = 0;
   }
 
   // What is queued goes out, then every peer is told goodbye; the wait ends
@@ -291,6 +306,8 @@ class EnetBackend : public Backend {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> halted_{false};
+  std::atomic<uint64_t> sent_{0};
+  std::atomic<uint64_t> received_{0};
   bool goodbye_ = false;
   uint32_t goodbyeWaitMs_ = 0;
   std::mutex queueMu_;

@@ -21,6 +21,12 @@ class Backend : public Transport {
   // Ends the traffic: after a goodbye to every peer within waitMs, or at once.
   virtual void Shutdown(bool goodbye, uint32_t waitMs) = 0;
   virtual void Halt(bool halted) = 0;
+  // The bytes the transport has put on the wire and taken off it, its own
+  // headers included (0 for the simulated network).
+  virtual void Traffic(uint64_t* sent, uint64_t* received) const {
+    *sent = 0;
+    *received = 0;
+  }
 };
 
 // Null when no port can be bound.

@@ -213,6 +213,8 @@ TEST_F(NetTable, EachFieldThatSizesIndexesOrNamesIsCheckedAndItsBoundaryTaken) {
       {"reply from a stranger", STRANGER, Header(25), NET_REFUSED},
       {"quit from a client", OTHER, Header(17), NET_REFUSED},
       {"query from a client", OTHER, Header(24), NET_REFUSED},
+      {"host from a member", OTHER, Header(3), NET_ACCEPTED},
+      {"host from a stranger", STRANGER, Header(3), NET_REFUSED},
       {"host id of its sender", OTHER, Value(15, OTHER), NET_ACCEPTED},
       {"host id of another", OTHER, Value(15, HOST), NET_REFUSED},
   };
@@ -223,6 +225,10 @@ TEST_F(NetTable, EachFieldThatSizesIndexesOrNamesIsCheckedAndItsBoundaryTaken) {
   // Before a client has learnt the host, nothing passes as the host's.
   gNet.hostId = 0;
   EXPECT_EQ(NetCheckPlayerMessage(HOST, good[10].data(), 4), NET_REFUSED);
+
+  // The machine that hosts takes no one else's claim to.
+  gNetParticipants.host = 1;
+  EXPECT_EQ(NetCheckPlayerMessage(OTHER, good[2].data(), 4), NET_REFUSED);
 }
 
 // The layer a client of the peers' session: the host (index 0) with a second

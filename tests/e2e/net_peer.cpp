@@ -1,0 +1,182 @@
+// A hostile member of a network race against a real machine of the game:
+// it joins the session at 127.0.0.1 as a client does, is counted, answers the
+// race start, and then, by its mode,
+//   lie    sends every message the protocol must refuse or ignore: wrong
+//          sizes, unused types, indexes and kit parts out of range, cars at
+//          NaN or beyond the world, and a client's lies about who hosts;
+//   flood  sends many messages every millisecond;
+//   idle   only answers (the test kills or stops it).
+//
+//   net_peer MODE RACING_FILE
+//
+// RACING_FILE is written once the race has started. Exit status 0 when the
+// host dropped this member (or sent it away), 1 when it never got into the
+// race, 3 when a lie or flood left it in the session.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hal/clock.h"
+#include "net/messages.h"
+#include "support/net_client.h"
+
+namespace {
+
+constexpr uint32_t JOIN_LIMIT_MS = 60000;
+constexpr uint32_t RACE_LIMIT_MS = 120000;  // to reach the race start
+constexpr uint32_t ACT_AFTER_MS = 3000;     // into the race, so the host's trace shows two first
+constexpr uint32_t DROP_LIMIT_MS = 60000;   // for the host to be rid of a liar or a flood
+constexpr uint32_t FLOOD_PER_MS = 40;
+
+uint32_t Now() {
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+struct Bytes {
+  std::vector<uint8_t> b;
+  Bytes& U32(uint32_t v) { return Put(&v, 4); }
+  Bytes& U8(uint8_t v) { return Put(&v, 1); }
+  Bytes& F32(float v) { return Put(&v, 4); }
+  Bytes& Zeros(size_t n) {
+    b.insert(b.end(), n, 0);
+    return *this;
+  }
+  Bytes& Put(const void* p, size_t n) {
+    b.insert(b.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    return *this;
+  }
+};
+
+std::vector<uint8_t> Value(uint32_t type, uint32_t value) { return Bytes().U32(type).U32(value).b; }
+std::vector<uint8_t> Header(uint32_t type) { return Bytes().U32(type).b; }
+std::vector<uint8_t> Choice(uint32_t type, uint32_t choice, uint32_t body, uint32_t engine, uint32_t wheels) {
+  return Bytes().U32(type).U32(choice).U32(body).U32(engine).U32(wheels).b;
+}
+std::vector<uint8_t> CarState(float x, float y, float z) {
+  return Bytes().U32(NET_MSG_CAR_STATE).U8(0).F32(x).F32(y).F32(z).Zeros(21).b;
+}
+std::vector<uint8_t> Resized(std::vector<uint8_t> m, int by) {
+  m.resize(static_cast<size_t>(static_cast<int>(m.size()) + by), 0);
+  return m;
+}
+
+// Each to the host; the lies that would take the race from it come first,
+// before its refusals cut this member off.
+std::vector<std::vector<uint8_t>> Lies(uint32_t own, uint32_t host) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float far = NET_WORLD_WIDTH + NET_WORLD_MARGIN + 1;
+  std::vector<std::vector<uint8_t>> lies = {
+      Header(NET_MSG_HOST),  // a client claiming to host, then sending the host away
+      Header(NET_MSG_QUIT),
+      Value(NET_MSG_HOST_ID, host),
+      Value(NET_MSG_HOST_ID, own + 1),
+      Value(NET_MSG_TRACK, 0),
+      Bytes().U32(NET_MSG_TRACK_AND_MODE).U32(4).U32(0).b,
+      Choice(NET_MSG_CAR_CHOICE_ALL, 1, 0, 0, 0),
+      Header(NET_MSG_QUERY),
+      Value(NET_MSG_SIGNAL, NET_SIGNAL_COUNTERS),
+      Value(NET_MSG_SIGNAL, 0xFFFFFFFF),
+      Choice(NET_MSG_CAR_CHOICE, 13, 0, 0, 0),
+      Choice(NET_MSG_CAR_CHOICE, NET_KIT_CHOICE, 4, 0, 0),
+      Choice(NET_MSG_CAR_CHOICE, NET_KIT_CHOICE, 0, 4, 0),
+      Choice(NET_MSG_CAR_CHOICE, NET_KIT_CHOICE, 0, 0, 0xFFFFFFFF),
+      CarState(nan, 0, 0),
+      CarState(0, inf, 0),
+      CarState(0, 0, -inf),
+      CarState(far, 0, 0),
+      CarState(0, -NET_WORLD_HEIGHT - 1, 0),
+      CarState(0, 0, 1e30f),
+      Bytes().U32(NET_MSG_RESULTS).U32(NET_RESULT_MAX_MS + 1).U32(0).b,
+      Bytes().U32(NET_MSG_RESULTS).U32(0).U32(0x80000000).b,
+      {2, 0, 0},
+      // Unused types are passed over, whatever their length.
+      Header(6),
+      Value(7, 1),
+      Header(12),
+      Bytes().U32(19).Zeros(HAL_NET_MAX_MESSAGE - 4).b,
+      Value(26, 1),
+      Header(0xFFFFFFFF),
+  };
+  // Every type the game uses, a byte short and a byte long.
+  const uint32_t sizes[][2] = {
+      {NET_MSG_TRACK, sizeof(NetMsgValue)},          {NET_MSG_SIGNAL, sizeof(NetMsgValue)},
+      {NET_MSG_HOST, sizeof(NetMsgHeader)},          {NET_MSG_CAR_STATE, sizeof(NetMsgCarState)},
+      {NET_MSG_CAR_CHOICE, sizeof(NetMsgCarChoice)}, {NET_MSG_CAR_CHOICE_ALL, sizeof(NetMsgCarChoice)},
+      {NET_MSG_RACE_OVER, sizeof(NetMsgHeader)},     {NET_MSG_ASK_HOST_ID, sizeof(NetMsgHeader)},
+      {NET_MSG_HOST_ID, sizeof(NetMsgValue)},        {NET_MSG_START, sizeof(NetMsgHeader)},
+      {NET_MSG_QUIT, sizeof(NetMsgHeader)},          {NET_MSG_TRACK_AND_MODE, sizeof(NetMsgTrackAndMode)},
+      {NET_MSG_ASK_START, sizeof(NetMsgHeader)},     {NET_MSG_RESULTS, sizeof(NetMsgResults)},
+      {NET_MSG_QUERY, sizeof(NetMsgHeader)},         {NET_MSG_REPLY, sizeof(NetMsgHeader)},
+  };
+  for (const auto& [type, size] : sizes) {
+    const std::vector<uint8_t> m = Bytes().U32(type).Zeros(size - 4).b;
+    if (size > 4) lies.push_back(Resized(m, -1));
+    lies.push_back(Resized(m, 1));
+  }
+  return lies;
+}
+
+int Run(const std::string& mode, const std::string& racingFile) {
+  if (const char* factor = std::getenv("TORVANE_REAL_CLOCK")) HalClockUseReal(static_cast<uint32_t>(std::atoi(factor)));
+  NetClient c;
+  if (!NetClientJoin(&c, NetClientConfig(), "127.0.0.1", "PEER", JOIN_LIMIT_MS)) {
+    std::fprintf(stderr, "net_peer: no session to join\n");
+    return 1;
+  }
+  const uint32_t joinedAt = Now();
+  while (!c.racing) {
+    if (Now() - joinedAt > RACE_LIMIT_MS || c.quit) {
+      std::fprintf(stderr, "net_peer: the race never started\n");
+      return 1;
+    }
+    NetClientPoll(&c, Now());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (std::FILE* f = std::fopen(racingFile.c_str(), "w")) {
+    std::fputs("racing\n", f);
+    std::fclose(f);
+  }
+  const uint32_t racingAt = Now();
+  bool acted = false;
+  const std::vector<uint8_t> state = CarState(0, 0, 0);
+  const NetMsgValue signal{NET_MSG_SIGNAL, 40};
+  for (;;) {
+    NetClientPoll(&c, Now());
+    if (c.quit || !NetClientHostPresent(&c)) return 0;
+    if (mode != "idle" && Now() - racingAt > ACT_AFTER_MS + DROP_LIMIT_MS) {
+      std::fprintf(stderr, "net_peer: still in the session after the %s\n", mode.c_str());
+      return 3;
+    }
+    if (mode == "lie" && !acted && Now() - racingAt >= ACT_AFTER_MS) {
+      acted = true;
+      for (const std::vector<uint8_t>& m : Lies(c.id, c.hostId))
+        NetClientSend(&c, c.hostId, m.data(), static_cast<uint32_t>(m.size()));
+    }
+    if (mode == "flood" && Now() - racingAt >= ACT_AFTER_MS) {
+      for (uint32_t k = 0; k < FLOOD_PER_MS; ++k) {
+        NetClientSend(&c, 0, state.data(), static_cast<uint32_t>(state.size()), false);
+        NetClientSend(&c, c.hostId, &signal, sizeof signal);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc == 3 ? argv[1] : "";
+  if (mode != "lie" && mode != "flood" && mode != "idle") {
+    std::fprintf(stderr, "usage: net_peer lie|flood|idle RACING_FILE\n");
+    return 2;
+  }
+  return Run(mode, argv[2]);
+}

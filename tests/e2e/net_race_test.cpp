@@ -135,22 +135,29 @@ std::string TypeAt(int ms, const std::vector<std::string>& keys) {
 
 // From the main page to the connection page: the players category (three
 // steps of the category drum), its value "  NETZWERK   " (two steps), enter.
+// The main page shows after the intro and the frame-rate measure; on a slow
+// machine (a sanitizer build) loading eats into the sped-up clock, so the
+// clicks wait well past that.
+constexpr int MENUS_AT = 20000;
 std::string ToConnectionPage() {
   std::string s;
-  for (int i = 0; i < 3; ++i) s += ClickAt(3000 + 400 * i, 95, 262);
-  for (int i = 0; i < 2; ++i) s += ClickAt(4500 + 400 * i, 95, 360);
-  return s + ClickAt(5500, 600, 338);
+  for (int i = 0; i < 3; ++i) s += ClickAt(MENUS_AT + 400 * i, 95, 262);
+  for (int i = 0; i < 2; ++i) s += ClickAt(MENUS_AT + 1500 + 400 * i, 95, 360);
+  return s + ClickAt(MENUS_AT + 2500, 600, 338);
 }
 
 // Through the pages, as players do: A hosts "CUP" and starts once B is in;
-// B types the host's address, connects, picks the session and joins.
+// B, started a second later, types the host's address, connects, picks the
+// session and joins.
 TEST_F(NetRace, TwoMachinesMeetThroughTheMenusAndRace) {
-  const std::string host = ToConnectionPage() + ClickAt(8000, 316, 445) + ClickAt(11000, 400, 208) +
-                           TypeAt(11500, {"C", "U", "P"}) + ClickAt(13000, 316, 445) + ClickAt(45000, 316, 445) +
-                           "4294967295 end\n";
-  const std::string join = ToConnectionPage() + TypeAt(8000, {"1", "2", "7", "0xBE", "0", "0xBE", "0", "0xBE", "1"}) +
-                           ClickAt(11000, 316, 445) + ClickAt(20000, 150, 171) + ClickAt(21000, 448, 445) +
-                           "4294967295 end\n";
+  const std::string host = ToConnectionPage() + ClickAt(MENUS_AT + 5000, 316, 445) +
+                           ClickAt(MENUS_AT + 8000, 400, 208) + TypeAt(MENUS_AT + 8500, {"C", "U", "P"}) +
+                           ClickAt(MENUS_AT + 10000, 316, 445) + ClickAt(MENUS_AT + 50000, 316, 445) +
+                           "f4294967295 end\n";
+  const std::string join = ToConnectionPage() +
+                           TypeAt(MENUS_AT + 5000, {"1", "2", "7", "0xBE", "0", "0xBE", "0", "0xBE", "1"}) +
+                           ClickAt(MENUS_AT + 8000, 316, 445) + ClickAt(MENUS_AT + 20000, 150, 171) +
+                           ClickAt(MENUS_AT + 21000, 448, 445) + "f4294967295 end\n";
   RaceAll({{"a", "", "", 0, host}, {"b", "", "", 10000, join}});
   ExpectOneRace({"a", "b"}, {1, 2});
 }

@@ -104,3 +104,14 @@ bool DpSetSessionDesc(const DpSessionDesc*) {
   Note("DpSetSessionDesc");
   return true;
 }
+bool DpCreatePlayer(uint32_t*, const char*, DpSystemCallback, DpPlayerCallback, void*) {
+  Note("DpCreatePlayer");
+  return false;
+}
+bool DpEnumPlayers(DpPlayerEntry** list, uint32_t* count) {
+  Note("DpEnumPlayers");
+  *list = nullptr;
+  *count = 0;
+  return true;
+}
+void DpDispatchMessages() {}

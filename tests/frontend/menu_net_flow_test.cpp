@@ -66,28 +66,17 @@ class NetFlow : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    gMenuNetSetup = 0;
-    gRace.networkGame = 0;
-    gRace.noHumanMode = 0;
+    EnterPage(3, 4);
     gRace.playersMode = 2;
-    gRace.gameMode = 4;
-    gMenu = MenuState{};
-    gMenu.category = 3;
-    gPlayer1Vehicle = &gPlayer1;
-    gPlayer2Vehicle = &gVehicleRecords[0];
     std::snprintf(gScores.player1Name, sizeof gScores.player1Name, "%s", "ANNA");
     gNetPages = NetPageSettings{{-1, -1, -1, -1}, -1, "", 0, "", 0, 0, "", "", -1, "", 0};
     gNetParticipants = NetParticipants{};
     gNet.sessionCount = 0;
     gNet.sessionStarted = 0;
-    MenuLoadTextures();
-    MenuLoadModels();
-    MenuBuildDrumRing();
     PageCallsReset();
   }
   void TearDown() override {
-    MenuFreeModels();
-    MenuFreeDrumRing();
+    LeavePage();
     gNet.connections = nullptr;
     gNet.connectionCount = 0;
     PageTest::TearDown();

@@ -53,33 +53,21 @@ class OptionPages : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    gMenuNetSetup = 0;
-    gRace.networkGame = 0;
-    gRace.noHumanMode = 0;
-    gRace.playersMode = 0;
-    gRace.gameMode = 1;
-    gMenu = MenuState{};
-    gMenu.category = 4;
+    EnterPage(4, 1);
     gMenuOpeningDone = 1;
     gOptions.hardwarePreset = 2;
     gOptions.detailSetting = 0;
     gOptions.keyboardSensitivity = 1;
-    gPlayer1Vehicle = &gPlayer1;
-    gPlayer2Vehicle = &gVehicleRecords[0];
     gPlayer1Vehicle->controller = 0;
     gPlayer2Vehicle->controller = 1;
     gKitConfig[0] = gKitConfig[1] = KitConfig{};
     for (int r = MENU_ROW_RESOLUTIONS; r < MENU_ROW_RESOLUTIONS + 10; ++r) gMenuItems[static_cast<size_t>(r)].enabled = 1;
     for (int r = MENU_ROW_CONTROLS1; r < MENU_ROW_CONTROLS1 + 8; ++r) gMenuItems[static_cast<size_t>(r)].enabled = 1;
-    MenuLoadTextures();
-    MenuLoadModels();
-    MenuBuildDrumRing();
     MenuRefreshItems(0);
     PageCallsReset();
   }
   void TearDown() override {
-    MenuFreeModels();
-    MenuFreeDrumRing();
+    LeavePage();
     PageTest::TearDown();
   }
   // A drum's arrows at (x, y): the upper one (-1) and the lower one (+1).

@@ -59,28 +59,16 @@ class SavesPage : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     gWriteFails = false;
-    gMenuNetSetup = 0;
-    gRace.networkGame = 0;
-    gRace.noHumanMode = 0;
-    gRace.playersMode = 0;
-    gRace.gameMode = 3;
+    EnterPage(5, 3);
     gRace.trackIndex = 2;
-    gMenu = MenuState{};
-    gMenu.category = 5;
-    gPlayer1Vehicle = &gPlayer1;
-    gPlayer2Vehicle = &gVehicleRecords[0];
     gOptions = Options{};
     gOptions.hardwarePreset = 2;
     ChampionshipResetStandings();
     HalCalendarOverride(946684800);  // 1-1-2000
-    MenuLoadTextures();
-    MenuLoadModels();
-    MenuBuildDrumRing();
     PageCallsReset();
   }
   void TearDown() override {
-    MenuFreeModels();
-    MenuFreeDrumRing();
+    LeavePage();
     HalCalendarOverride(0);
     PageTest::TearDown();
   }

@@ -13,6 +13,10 @@
 #include "backend_common/display.h"
 #include "engine3d/angle.h"
 #include "engine3d/mesh.h"
+#include "frontend/frontend.h"
+#include "frontend/menu_icons.h"
+#include "frontend/menu_items.h"
+#include "frontend/menu_models.h"
 #include "hal/window.h"
 #include "menu_kit_folder.h"
 #include "page_calls.h"
@@ -52,6 +56,27 @@ class PageTest : public ::testing::Test {
   static void Script(const std::string& lines) {
     std::string error;
     ASSERT_TRUE(HalScriptLoad(lines, &error)) << error;
+  }
+  // A page entered from a main page of one player, outside a network game,
+  // in category `category` and game mode `mode`, with the menu's textures,
+  // models and drum ring loaded (LeavePage frees them).
+  static void EnterPage(int32_t category, int32_t mode) {
+    gMenuNetSetup = 0;
+    gRace.networkGame = 0;
+    gRace.noHumanMode = 0;
+    gRace.playersMode = 0;
+    gRace.gameMode = mode;
+    gMenu = MenuState{};
+    gMenu.category = category;
+    gPlayer1Vehicle = &gPlayer1;
+    gPlayer2Vehicle = &gVehicleRecords[0];
+    MenuLoadTextures();
+    MenuLoadModels();
+    MenuBuildDrumRing();
+  }
+  static void LeavePage() {
+    MenuFreeModels();
+    MenuFreeDrumRing();
   }
   // A click at (x, y) `frame` frames after the script is made (the hal
   // counts frames over the whole test): move, then the button down and up.

@@ -1,5 +1,6 @@
 // The graphics, controls, kit-car and records pages.
 #include <cstddef>
+#include <cstring>
 
 #include "backend_common/display.h"
 #include "frontend/frontend.h"
@@ -29,11 +30,15 @@ constexpr int32_t KIT_ROW_PLAYER1 = CAR_MODEL_GAME_ROWS, KIT_ROW_PLAYER2 = CAR_M
 
 const char* Label(int32_t row) { return gMenuItems[static_cast<size_t>(row)].label; }
 
-// One step of a choice kept in the packed options block; the drum shows the row chosen.
-void StepOption(int32_t firstRow, int32_t count, int32_t step, int32_t Options::*field, MenuDrum* drum) {
-  int32_t value = gOptions.*field;
+// One step of a choice kept in the packed options block (`offset` its
+// field's place: the block is packed, so the word is copied, never read in
+// place); the drum shows the row chosen.
+void StepOption(int32_t firstRow, int32_t count, int32_t step, size_t offset, MenuDrum* drum) {
+  auto* bytes = reinterpret_cast<unsigned char*>(&gOptions) + offset;
+  int32_t value = 0;
+  std::memcpy(&value, bytes, sizeof value);
   MenuStepItem(firstRow, &value, step, count);
-  gOptions.*field = value;
+  std::memcpy(bytes, &value, sizeof value);
   MenuDrumSetLabel(drum, Label(firstRow + value));
 }
 
@@ -82,9 +87,9 @@ void MenuRunGraphicsPage() {
     MenuDrawDrum(&gMenuDetailDrum);
     // The upper arrow goes on to the next, larger size.
     if (const int32_t r = Arrows(ARROWS_X, 240, &resolution, act))
-      StepOption(MENU_ROW_RESOLUTIONS, RESOLUTIONS, -r, &Options::hardwarePreset, &gMenuResolutionDrum);
+      StepOption(MENU_ROW_RESOLUTIONS, RESOLUTIONS, -r, offsetof(Options, hardwarePreset), &gMenuResolutionDrum);
     if (const int32_t r = Arrows(ARROWS_X, 341, &detail, act)) {
-      StepOption(MENU_ROW_DETAIL, DETAILS, r, &Options::detailSetting, &gMenuDetailDrum);
+      StepOption(MENU_ROW_DETAIL, DETAILS, r, offsetof(Options, detailSetting), &gMenuDetailDrum);
       GameApplyDetailLevel();
     }
     return 0;
@@ -108,7 +113,7 @@ void MenuRunControlsPage() {
         MenuDrumSetLabel(&gMenuControls2Drum, Label(MENU_ROW_CONTROLS2 + gPlayer2Vehicle->controller));
       }
     if (const int32_t r = Arrows(ARROWS_X, 354, &sensitivity, act))
-      StepOption(MENU_ROW_LEVELS, SENSITIVITIES, r, &Options::keyboardSensitivity, &gMenuLevelDrum);
+      StepOption(MENU_ROW_LEVELS, SENSITIVITIES, r, offsetof(Options, keyboardSensitivity), &gMenuLevelDrum);
     if (act) MenuKeepControllersApart();
     return 0;
   });

@@ -92,7 +92,7 @@ class SavesPage : public PageTest {
       std::strcpy(gSaveSlots[i].date, "2-3-1999");
       gSaveSlots[i].gameMode = 1;
       gSaveSlots[i].trackIndex = i % 10;
-      for (int32_t& r : gSaveSlots[i].computerRank) r = -1;
+      for (int k = 0; k < 5; ++k) gSaveSlots[i].computerRank[k] = -1;  // by index: the record is packed
       gSaveSlots[i].playerRank[0] = gSaveSlots[i].playerRank[1] = -1;
       const int32_t display = 2;
       std::memcpy(gSaveSlots[i].options + SAVE_OPTION_DISPLAY, &display, 4);

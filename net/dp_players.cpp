@@ -56,6 +56,14 @@ void Stop(DpPlayerThread* block) {
 
 Players::~Players() {
   for (auto& block : threads) Stop(block.get());
+  // Still in a session as the process ends (the window closed in a network
+  // game): hal/net closes it now, while the players its signals reach still
+  // exist, rather than from its own exit handler after they are gone.
+  if (gDpLayer.object != nullptr) {
+    HalNetDestroy(gDpLayer.object);
+    gDpLayer.object = nullptr;
+    gDpLayer.sessionOpen = false;
+  }
 }
 
 DpPlayerThread* Find(uint32_t id) {

@@ -16,7 +16,14 @@
 
 namespace {
 
+// Each machine follows the others' cars from their states alone (their finish
+// too): a machine too slow for the sped-up clock, as under the sanitizers,
+// steps them too coarsely to see them cross the line, so it runs at real time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* CLOCK = "TORVANE_REAL_CLOCK=1";
+#else
 constexpr const char* CLOCK = "TORVANE_REAL_CLOCK=4";
+#endif
 constexpr int RUN_LIMIT_S = 400;  // every process of a run ends by then, or the run fails
 
 class NetRace : public ::testing::Test {

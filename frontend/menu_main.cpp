@@ -59,7 +59,7 @@ constexpr Place CATEGORY_ARROWS = {88, 240}, VALUE_ARROWS = {88, 341};
 
 int32_t Push(Place p, int button) { return MenuPushButton(p.x, p.y, &gMenuButtons[button]); }
 int32_t Arrows(Place p, int button) { return MenuDrumArrows(p.x, p.y, &gMenuButtons[button]); }
-void RestButton(int button) { MenuButtonRest(&gMenuButtons[button]); }
+void RestButton(int button) { gMenuButtons[button] = MENU_BUTTON_RESTED; }
 
 bool TrackOpen() {
   const int32_t t = gRace.trackIndex;

@@ -24,7 +24,7 @@ void MenuLoadModels() {
     gMenuModels.buttonFrames = MeshLoadFrames(BUTTON_FRAMES, gMenuModels.button, &MENU_PLACEMENT);
     if (gMenuModels.buttonFrames) MeshFramesCentre(gMenuModels.buttonFrames, gMenuModels.button);
   }
-  for (MenuButtonState& b : gMenuButtons) b = {MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE, 0.0f};
+  for (MenuButtonState& b : gMenuButtons) b = MENU_BUTTON_RESTED;
 }
 
 void MenuFreeModels() {

@@ -13,6 +13,9 @@ static_assert(sizeof(MenuButtonState) == 16);
 // Category arrows, value arrows, quit, start, enter, resume and one more.
 constexpr int MENU_BUTTON_COUNT = 7;
 constexpr float MENU_BUTTON_REST_ANGLE = -256.0f;
+// A button still, as it is before its first press.
+constexpr MenuButtonState MENU_BUTTON_RESTED = {MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE,
+                                                0.0f};
 extern MenuButtonState gMenuButtons[MENU_BUTTON_COUNT];
 
 struct MenuModels {

@@ -52,12 +52,6 @@ void BackToMainPage() {
   MenuRefreshItems(1);
 }
 
-MenuButtonState Rested() {
-  MenuButtonState s;
-  MenuButtonRest(&s);
-  return s;
-}
-
 void ChooseKind(int32_t kind) {
   gMenu.networkKind = kind;
   gNetPages.connection = gNetPages.kindConnection[kind];
@@ -173,7 +167,7 @@ void MenuRunNetConnectionPage() {
         break;
       }
   MenuDrumSetLabelNow(&gMenuNetKindDrum, Label(MENU_ROW_NET_KINDS + gMenu.networkKind));
-  MenuButtonState arrows = Rested(), connect = Rested();
+  MenuButtonState arrows = MENU_BUTTON_RESTED, connect = MENU_BUTTON_RESTED;
   const int32_t end = MenuRunPageFrames(
       {"menu6.qvr", MENU_ACTION_NETWORK, OK_X, BUTTON_Y, false, true},
       [&](bool act) -> int32_t {
@@ -219,7 +213,7 @@ void MenuRunNetGamePage() {
   gNetPages.chosenSession = -1;
   int32_t edited = 0;  // 0 none, 1 the session name, 2 the player name
   uint32_t lastProbe = AppGetTime() - PROBE_EVERY_MS;
-  MenuButtonState host = Rested(), join = Rested();
+  MenuButtonState host = MENU_BUTTON_RESTED, join = MENU_BUTTON_RESTED;
   const int32_t end = MenuRunPageFrames(
       {"menu7.qvr", MENU_ACTION_NETWORK, OK_X, BUTTON_Y, false, true},
       [&](bool act) -> int32_t {
@@ -271,7 +265,7 @@ void MenuRunNetWaitingPage(int32_t role) {
   const bool hosting = role == NET_STATE_HOST;
   if (hosting) SetHostCount(gNetPages.joinedAtStart);
   uint32_t lastSend = AppGetTime() - SEND_EVERY_MS - 1;
-  MenuButtonState start = Rested();
+  MenuButtonState start = MENU_BUTTON_RESTED;
   const int32_t end = MenuRunPageFrames(
       {hosting ? "menu8.qvr" : "menu9.qvr", MENU_ACTION_NETWORK, OK_X, BUTTON_Y, false, true},
       [&](bool act) -> int32_t {

@@ -42,12 +42,6 @@ void StepOption(int32_t firstRow, int32_t count, int32_t step, size_t offset, Me
   MenuDrumSetLabel(drum, Label(firstRow + value));
 }
 
-MenuButtonState Rested() {
-  MenuButtonState s;
-  MenuButtonRest(&s);
-  return s;
-}
-
 // The arrows' result when acting, 0 otherwise (drawn either way).
 int32_t Arrows(int32_t x, int32_t y, MenuButtonState* state, bool act) {
   const int32_t r = MenuDrumArrows(x, y, state);
@@ -81,7 +75,7 @@ void MenuKeepControllersApart() {
 }
 
 void MenuRunGraphicsPage() {
-  MenuButtonState resolution = Rested(), detail = Rested();
+  MenuButtonState resolution = MENU_BUTTON_RESTED, detail = MENU_BUTTON_RESTED;
   MenuRunPageFrames({"menu3.qvr", MENU_ACTION_GRAPHICS, OK_X, OK_Y, true}, [&](bool act) -> int32_t {
     MenuDrawDrum(&gMenuResolutionDrum);
     MenuDrawDrum(&gMenuDetailDrum);
@@ -97,7 +91,7 @@ void MenuRunGraphicsPage() {
 }
 
 void MenuRunControlsPage() {
-  MenuButtonState player1 = Rested(), player2 = Rested(), sensitivity = Rested();
+  MenuButtonState player1 = MENU_BUTTON_RESTED, player2 = MENU_BUTTON_RESTED, sensitivity = MENU_BUTTON_RESTED;
   MenuRunPageFrames({"menu4.qvr", MENU_ACTION_CONTROLS, OK_X, OK_Y, true}, [&](bool act) -> int32_t {
     const bool two = gRace.playersMode == PLAYERS_TWO;
     MenuDrawDrum(&gMenuControls1Drum);
@@ -124,7 +118,7 @@ void MenuRunKitCarPage() {
     int32_t arrowsY;
     MenuButtonState arrows;
   };
-  Part parts[3] = {{164, Rested()}, {251, Rested()}, {338, Rested()}};
+  Part parts[3] = {{164, MENU_BUTTON_RESTED}, {251, MENU_BUTTON_RESTED}, {338, MENU_BUTTON_RESTED}};
   int32_t player = 0;
   MenuRunPageFrames({"menu5.qvr", MENU_ACTION_KIT_CAR, KIT_OK_X, OK_Y, false}, [&](bool act) -> int32_t {
     // Two players each build their own car, except in a challenge, where both drive player 1's.

@@ -16,8 +16,7 @@ static_assert(MENU_PAGE_OWN > 1, "a page's own codes stand apart from OK's press
 }  // namespace
 
 void MenuPagePlayerChoice(int32_t* player, bool act) {
-  static MenuButtonState buttons[2] = {{MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE, 0.0f},
-                                       {MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE, 0.0f}};
+  static MenuButtonState buttons[2] = {MENU_BUTTON_RESTED, MENU_BUTTON_RESTED};
   if (MenuPushButton(600, 137, &buttons[0]) && act) *player = 0;
   if (MenuPushButton(600, 337, &buttons[1]) && act) *player = 1;
   RdrDepthOff();
@@ -35,8 +34,7 @@ MenuPageEnd MenuRunPageFrames(const MenuPageSpec& page, const std::function<int3
     return how;
   };
   MenuLoadBackground(page.background);
-  MenuButtonState ok;
-  MenuButtonRest(&ok);
+  MenuButtonState ok = MENU_BUTTON_RESTED;
   constexpr int32_t ICON = -1, OK_PRESSED = 1;
   // What the frame's press asks: 0 nothing, ICON, OK_PRESSED or a page's own code.
   auto frame = [&](bool act) {

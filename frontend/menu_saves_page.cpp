@@ -155,9 +155,7 @@ void MenuRunSavesPage(int32_t action) {
   const bool saving = action == MENU_ACTION_SAVE;
   SaveFileRead();
   MenuLoadBackground(saving ? "menu10.qvr" : "menu11.qvr");
-  MenuButtonState ok, save;
-  MenuButtonRest(&ok);
-  MenuButtonRest(&save);
+  MenuButtonState ok = MENU_BUTTON_RESTED, save = MENU_BUTTON_RESTED;
   bool editing = false, first = true, failed = false;
   int32_t chosen = -1;
   auto draw = [&](bool act) {

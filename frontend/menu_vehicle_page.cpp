@@ -43,8 +43,7 @@ void MenuRunVehicleChoice() {
   gPlayer2Vehicle->type = gMenu.player2DefaultType;
   int32_t player = 0;
   bool editing = false;
-  MenuButtonState vehicleButton;
-  MenuButtonRest(&vehicleButton);
+  MenuButtonState vehicleButton = MENU_BUTTON_RESTED;
   auto selected = [&] { return player == 0 ? gPlayer1Vehicle : gPlayer2Vehicle; };
   auto name = [&]() -> char* { return player == 0 ? gScores.player1Name : gScores.player2Name; };
   const bool twoPlayers = gRace.playersMode == PLAYERS_TWO;

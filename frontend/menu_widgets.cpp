@@ -149,10 +149,6 @@ int32_t MenuDrumArrows(int32_t x, int32_t y, MenuButtonState* state) {
   return MenuButton(x, y, ARROWS_HALF_W, ARROWS_HALF_H, MENU_BUTTON_ARROWS, state);
 }
 
-void MenuButtonRest(MenuButtonState* state) {
-  *state = {MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE, MENU_BUTTON_REST_ANGLE, 0.0f};
-}
-
 void MenuStepItem(int32_t firstRow, int32_t* value, int32_t step, int32_t count) {
   if (count <= 0 || firstRow < 0 || firstRow + count > MENU_ITEM_COUNT) return;
   int32_t v = *value;

@@ -52,8 +52,6 @@ int32_t MenuButton(int32_t x, int32_t y, int32_t halfWidth, int32_t halfHeight, 
 // arrows 34 x 72 from x - 17 about y.
 int32_t MenuPushButton(int32_t x, int32_t y, MenuButtonState* state);
 int32_t MenuDrumArrows(int32_t x, int32_t y, MenuButtonState* state);
-// The button still, as it is before its first press.
-void MenuButtonRest(MenuButtonState* state);
 
 // Steps *value by `step` through the `count` rows from `firstRow`, wrapping
 // and passing disabled rows; when none of them is enabled the value stays.

@@ -12,3 +12,4 @@ void PodiumShowChampionshipEnd() {}
 void SceneRunGameOver() {}
 void SceneRunAfterRace() {}
 void SceneDrawQuadOverlay() {}
+void SceneDrawWinnerOverlay() {}

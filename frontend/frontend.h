@@ -45,7 +45,13 @@ struct SceneScreenSaved {
 };
 // Written by SceneScreenBegin; the track presentation's zoom ends at its scale.
 extern SceneScreenSaved gSceneScreenSaved;
+// The photo over "ro.qvr" and over "winner.qvr": drawn only while a
+// character scene's snapshot stands in the race's letter texture.
 void SceneDrawQuadOverlay();
+void SceneDrawWinnerOverlay();
+// Set when a character scene grabbed its photo into the letter texture;
+// cleared by each race load, which loads the letters again.
+extern uint8_t gSceneSnapshotTaken;
 // Set while a character scene is shown; the ambient vehicle is not drawn then.
 extern uint8_t gSceneShown;
 // The press-anything poll of the full-screen screens: pumps, then 2 on the

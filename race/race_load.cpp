@@ -80,6 +80,7 @@ namespace {
 
 void LoadTextures() {
   AssetLoadTrackTextures();
+  gSceneSnapshotTaken = 0;  // the letters are back over any photo
   HudFont.letterTexture = gRace.trackTextures[TRACK_TEX_LETTERS];
   HudFont.digitTexture = gRace.trackTextures[TRACK_TEX_DIGITS];
   HudFont.advance = TEXT_START_ADVANCE;

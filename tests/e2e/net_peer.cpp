@@ -12,6 +12,14 @@
 // RACING_FILE is written once the race has started. Exit status 0 when the
 // host dropped this member (or sent it away), 1 when it never got into the
 // race, 3 when a lie or flood left it in the session.
+//
+//   net_peer watch HOST_TRACE
+//
+// is a late comer that never joins: it looks for sessions at 127.0.0.1 until
+// it sees one, waits for the host's trace to show its race started, then
+// looks again as a member that came only now. Exit status 0 when the session
+// was seen before the start and never after, 1 when it never was, 2 when the
+// race never started, 4 when a started session still offered itself.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -170,12 +178,58 @@ int Run(const std::string& mode, const std::string& racingFile) {
   }
 }
 
+// The sessions a member that starts looking now finds within `forMs`, or
+// until it finds one when `untilFound`.
+bool SessionListed(uint32_t forMs, bool untilFound) {
+  HalNet* net = HalNetCreate(NetClientConfig());
+  if (net == nullptr || !HalNetSetAddress(net, "127.0.0.1")) return false;
+  std::vector<HalNetSessionInfo> sessions;
+  bool listed = false;
+  for (const uint32_t start = Now(); Now() - start < forMs && !(listed && untilFound);) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (HalNetEnumSessions(net, &sessions) && !sessions.empty()) listed = true;
+  }
+  HalNetDestroy(net);
+  return listed;
+}
+
+bool FileHolds(const std::string& path, const char* text) {
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return false;
+  char line[512];
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, f)) found = std::strstr(line, text) != nullptr;
+  std::fclose(f);
+  return found;
+}
+
+int Watch(const std::string& hostTrace) {
+  if (!SessionListed(JOIN_LIMIT_MS, true)) {
+    std::fprintf(stderr, "net_peer: no session was ever offered\n");
+    return 1;
+  }
+  for (const uint32_t start = Now(); !FileHolds(hostTrace, "# raceStarted 1");) {
+    if (Now() - start > RACE_LIMIT_MS) {
+      std::fprintf(stderr, "net_peer: the host's race never started\n");
+      return 2;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // Longer than a member keeps a session it stopped hearing of.
+  if (SessionListed(8000, false)) {
+    std::fprintf(stderr, "net_peer: a started session was offered\n");
+    return 4;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc == 3 ? argv[1] : "";
+  if (mode == "watch") return Watch(argv[2]);
   if (mode != "lie" && mode != "flood" && mode != "idle") {
-    std::fprintf(stderr, "usage: net_peer lie|flood|idle RACING_FILE\n");
+    std::fprintf(stderr, "usage: net_peer lie|flood|idle RACING_FILE | net_peer watch HOST_TRACE\n");
     return 2;
   }
   return Run(mode, argv[2]);

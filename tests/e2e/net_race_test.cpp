@@ -155,7 +155,8 @@ std::string ToConnectionPage() {
 
 // Through the pages, as players do: A hosts "CUP" and starts once B is in;
 // B, started a second later, types the host's address, connects, picks the
-// session and joins.
+// session and joins. A third machine that looks for sessions sees A's while
+// it waits, and none once its race has started.
 TEST_F(NetRace, TwoMachinesMeetThroughTheMenusAndRace) {
   const std::string host = ToConnectionPage() + ClickAt(MENUS_AT + 5000, 316, 445) +
                            ClickAt(MENUS_AT + 8000, 400, 208) + TypeAt(MENUS_AT + 8500, {"C", "U", "P"}) +
@@ -165,8 +166,13 @@ TEST_F(NetRace, TwoMachinesMeetThroughTheMenusAndRace) {
                            TypeAt(MENUS_AT + 5000, {"1", "2", "7", "0xBE", "0", "0xBE", "0", "0xBE", "1"}) +
                            ClickAt(MENUS_AT + 8000, 316, 445) + ClickAt(MENUS_AT + 20000, 150, 171) +
                            ClickAt(MENUS_AT + 21000, 448, 445) + "f4294967295 end\n";
+  const std::string watch = dir_ / "watch";
+  Shell("(TORVANE_NET_PORT=" + port_ + " " + CLOCK + " timeout " + std::to_string(RUN_LIMIT_S) + " '" NET_PEER_PATH
+        "' watch '" + (dir_ / "a") + "/trace.txt' 2>'" + watch + ".err'; echo $? > '" + watch + ".rc') &");
   RaceAll({{"a", "", "", 0, host}, {"b", "", "", 10000, join}});
   ExpectOneRace({"a", "b"}, {1, 2});
+  for (int i = 0; i < 600 && dir_.Read("watch.rc").empty(); ++i) Shell("sleep 0.1");
+  EXPECT_EQ(dir_.Read("watch.rc"), "0\n") << dir_.Read("watch.err");
 }
 
 }  // namespace

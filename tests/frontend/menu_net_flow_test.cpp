@@ -11,13 +11,22 @@
 #include "frontend/menu_models.h"
 #include "frontend/menu_net_pages.h"
 #include "frontend/menu_pages.h"
+#include "frontend/menu_widgets.h"
 #include "frontend/scores.h"
 #include "net/session.h"
 #include "page_fixture.h"
 
 namespace {
 void Net(const std::string& call) { gPageCalls.push_back("Net " + call); }
-const DpName CONNECTIONS[] = {{"TCP/IP Connection"}};
+const DpName TCP_ONLY[] = {{"TCP/IP Connection"}};
+const DpName WITH_SERIAL[] = {{"TCP/IP Connection"}, {"SERIAL cable"}};
+// What the recorded network layer offers and which of its steps fail.
+struct FakeNet {
+  const DpName* connections = TCP_ONLY;
+  int32_t connectionCount = 1;
+  bool startFails = false, initFails = false, hostFails = false;
+};
+FakeNet gFake;
 }  // namespace
 
 extern "C" {
@@ -27,15 +36,19 @@ void __wrap__Z11NetShutdownv() {
 }
 bool __wrap__Z8NetStartv() {
   Net("Start");
-  gNet.connections = CONNECTIONS;
-  gNet.connectionCount = 1;
+  if (gFake.startFails) return false;
+  gNet.connections = gFake.connections;
+  gNet.connectionCount = gFake.connectionCount;
   gNet.modemCount = 0;
   gRace.networkGame = 1;
   return true;
 }
 bool __wrap__Z17NetInitConnectioni(int32_t i) {
   Net("InitConnection " + std::to_string(i));
-  return true;
+  return !gFake.initFails;
+}
+void __wrap__Z16NetSetSerialPortjj(uint32_t port, uint32_t baud) {
+  Net("SetSerialPort " + std::to_string(port) + " " + std::to_string(baud));
 }
 bool __wrap__Z17NetSetHostAddressPKc(const char* a) {
   Net(std::string("SetHostAddress ") + a);
@@ -44,7 +57,7 @@ bool __wrap__Z17NetSetHostAddressPKc(const char* a) {
 bool __wrap__Z16NetProbeSessionsv() { return true; }
 bool __wrap__Z14NetHostSessionPKc(const char* n) {
   Net(std::string("HostSession ") + n);
-  return true;
+  return !gFake.hostFails;
 }
 bool __wrap__Z14NetJoinSessioni(int32_t i) {
   Net("JoinSession " + std::to_string(i));
@@ -73,6 +86,7 @@ class NetFlow : public PageTest {
     gNetParticipants = NetParticipants{};
     gNet.sessionCount = 0;
     gNet.sessionStarted = 0;
+    gFake = FakeNet{};
     PageCallsReset();
   }
   void TearDown() override {
@@ -140,6 +154,171 @@ TEST_F(NetFlow, ConnectHostAndStartWhenEveryoneHasJoined) {
   EXPECT_EQ(gMenu.startRequest, 1);
   EXPECT_EQ(gRace.networkGame, NET_STATE_HOST);
   EXPECT_EQ(gNetPages.joinedAtStart, 1);
+}
+
+// Every way out of the pages but three shuts the network down and falls
+// back to solo play at stage 0; the start of the race, the way on from the
+// game page to the waiting page and a shortcut from the waiting page keep
+// the session.
+TEST_F(NetFlow, EveryWayOutButTheThreeThatKeepTheSessionShutsTheNetworkDown) {
+  enum Page { CONNECTION, GAME, WAITING };
+  struct Case {
+    const char* name;
+    Page page;
+    int32_t clickX, clickY;
+    FakeNet fake;
+    std::vector<std::string> calls;  // the network calls and pages handed to, in order
+    bool solo;                       // back to one player at stage 0
+  };
+  // The controls' shortcut, the OK button and the host button.
+  constexpr int32_t ICON_X = 420, ICON_Y = 40, OK_X = 178, HOST_X = 316, BUTTON_Y = 445;
+  FakeNet hostFails;
+  hostFails.hostFails = true;
+  FakeNet startFails;
+  startFails.startFails = true;
+  FakeNet initFails;
+  initFails.initFails = true;
+  const Case cases[] = {
+      {"connection, back", CONNECTION, OK_X, BUTTON_Y, {}, {"Net Shutdown", "Net Start", "Net Shutdown"}, true},
+      {"connection, shortcut", CONNECTION, ICON_X, ICON_Y, {}, {"Net Shutdown", "Net Start", "Net Shutdown", "RunPage 6"}, false},
+      {"connection, no network", CONNECTION, OK_X, BUTTON_Y, startFails, {"Net Shutdown", "Net Start"}, true},
+      {"game, back", GAME, OK_X, BUTTON_Y, {}, {"Net Start", "Net InitConnection 0", "Net Shutdown"}, true},
+      {"game, shortcut", GAME, ICON_X, ICON_Y, {}, {"Net Start", "Net InitConnection 0", "Net Shutdown", "RunPage 6"}, false},
+      {"game, no network", GAME, OK_X, BUTTON_Y, startFails, {"Net Start", "Net Shutdown"}, true},
+      {"game, no connection", GAME, OK_X, BUTTON_Y, initFails, {"Net Start", "Net InitConnection 0", "Net Shutdown"}, true},
+      {"game, host fails", GAME, HOST_X, BUTTON_Y, hostFails,
+       {"Net Start", "Net InitConnection 0", "Net HostSession CUP", "Net Shutdown"}, true},
+      {"waiting, back", WAITING, OK_X, BUTTON_Y, {}, {"Net SendTrackAndMode", "Net SendCarChoice 0", "Net Shutdown"}, true},
+      {"waiting, shortcut", WAITING, ICON_X, ICON_Y, {}, {"Net SendTrackAndMode", "Net SendCarChoice 0", "RunPage 6"}, false},
+  };
+  for (const Case& c : cases) {
+    gFake = c.fake;
+    gRace.playersMode = 2;
+    gRace.networkGame = 0;
+    gMenuNetSetup = 0;
+    gNetPages.connection = 0;
+    std::snprintf(gNetPages.session, sizeof gNetPages.session, "%s", "CUP");
+    gNetParticipants.count = 2;
+    gNetParticipants.signalCounters[0] = 0;
+    PageCallsReset();
+    Script(Click(5, c.clickX, c.clickY) + "f100000 end\n");
+    try {
+      switch (c.page) {
+        case CONNECTION: MenuRunNetConnectionPage(); break;
+        case GAME: MenuRunNetGamePage(); break;
+        case WAITING: MenuRunNetWaitingPage(NET_STATE_HOST); break;
+      }
+    } catch (const PageFrameLimit&) {
+      ADD_FAILURE() << c.name << ": the page never ended";
+    }
+    std::vector<std::string> calls = PageCallsStartingAny({"Net ", "RunPage"});
+    EXPECT_EQ(calls, c.calls) << c.name;
+    EXPECT_EQ(gRace.playersMode == 0 && gMenuNetSetup == 0, c.solo) << c.name;
+    EXPECT_EQ(gMenu.startRequest, 0) << c.name;
+    // A shortcut leaves on the press: let the button up before the next case.
+    Script("+1 lup\n+100000 end\n");
+    for (int i = 0; i < 3; ++i) {
+      AppPumpMessages();
+      MenuUpdateCursor();
+    }
+  }
+  gNetParticipants = NetParticipants{};
+}
+
+TEST_F(NetFlow, ASerialCableGoesOnWithItsComPortAndBaudRate) {
+  gFake.connections = WITH_SERIAL;
+  gFake.connectionCount = 2;
+  gMenu.networkKind = NET_KIND_SERIAL;
+  gNetPages.comPort = 2;
+  gNetPages.baud = 2;
+  Script(Click(5, 316, 445) + Click(30, 178, 445) + "f100000 end\n");
+  MenuRunNetConnectionPage();
+  const std::vector<std::string> want = {"Net Shutdown", "Net Start",           "Net Shutdown",
+                                         "Net SetSerialPort 3 115200", "Net Start", "Net InitConnection 1",
+                                         "Net Shutdown"};
+  EXPECT_EQ(PageCallsStarting("Net "), want);
+}
+
+TEST_F(NetFlow, AJoinGoesToTheSessionChosenOrFailsWhenItHasGone) {
+  struct Case {
+    std::vector<NetSessionEntry> later;  // the list when join is clicked
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {{{"NEW", 1}, {"CUP", 3}}, {"Net JoinSession 1", "Net CreateLocalPlayer ANNA"}},
+      {{{"NEW", 1}, {"OTHER", 2}}, {"Net Shutdown"}},
+  };
+  for (const Case& c : cases) {
+    gNet.sessionCount = 1;
+    gNet.sessions[0] = {"CUP", 2};
+    gMenuNetSetup = 0;
+    gRace.playersMode = 2;
+    gNetParticipants.count = 2;
+    PageCallsReset();
+    // Choose CUP, then the list changes, then join; from the waiting page, back.
+    Script(Click(5, 120, 168) + Click(30, 448, 445) + Click(60, 178, 445) + "f100000 end\n");
+    gPageCallOptions.onFrame = [&](int32_t frame) {
+      if (frame != 15) return;
+      gNet.sessionCount = static_cast<int32_t>(c.later.size());
+      for (size_t i = 0; i < c.later.size(); ++i) gNet.sessions[i] = c.later[i];
+    };
+    MenuRunNetGamePage();
+    std::vector<std::string> calls = PageCallsStarting("Net ");
+    calls.erase(calls.begin(), calls.begin() + 2);  // the start and the connection
+    calls.resize(std::min(calls.size(), c.calls.size()));
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_TRUE(PageCallsStarting("Net HostSession").empty());
+  }
+  gNet.sessionCount = 0;
+  gNetParticipants = NetParticipants{};
+}
+
+// The buttons show only when they can act: host with both names, join with
+// a player name and a chosen session, start once all but the host joined.
+TEST_F(NetFlow, TheButtonsShowOnlyWhenTheyCanAct) {
+  struct Case {
+    const char* session;
+    const char* player;
+    bool chosen;
+    int32_t pushButtons;  // besides OK
+  };
+  const Case game[] = {{"", "", false, 0},  {"CUP", "", true, 0},    {"", "ANNA", false, 0},
+                       {"CUP", "ANNA", false, 1}, {"", "ANNA", true, 1}, {"CUP", "ANNA", true, 2}};
+  gNet.sessionCount = 1;
+  gNet.sessions[0] = {"CUP", 2};
+  for (const Case& c : game) {
+    std::snprintf(gNetPages.session, sizeof gNetPages.session, "%s", c.session);
+    std::snprintf(gScores.player1Name, sizeof gScores.player1Name, "%s", c.player);
+    PageCallsReset();
+    Script((c.chosen ? Click(2, 120, 168) : std::string()) + Click(20, 178, 445) + "f100000 end\n");
+    int32_t most = 0;
+    gPageCallOptions.onFrame = [&](int32_t) {
+      most = std::max(most, static_cast<int32_t>(PageCallsStarting("Button").size()));
+      gPageCalls.clear();
+    };
+    MenuRunNetGamePage();
+    EXPECT_EQ(most - 1, c.pushButtons) << c.session << "/" << c.player << "/" << c.chosen;
+  }
+  gNet.sessionCount = 0;
+  struct Start {
+    int32_t participants, joined;
+    int32_t pushButtons;
+  };
+  const Start waiting[] = {{1, 0, 1}, {2, 0, 0}, {2, 1, 1}, {3, 1, 0}, {3, 2, 1}, {6, 5, 1}};
+  for (const Start& c : waiting) {
+    gNetParticipants.count = c.participants;
+    gNetPages.joinedAtStart = c.joined;
+    PageCallsReset();
+    Script(Click(20, 178, 445) + "f100000 end\n");
+    int32_t most = 0;
+    gPageCallOptions.onFrame = [&](int32_t) {
+      most = std::max(most, static_cast<int32_t>(PageCallsStarting("Button").size()));
+      gPageCalls.clear();
+    };
+    MenuRunNetWaitingPage(NET_STATE_HOST);
+    EXPECT_EQ(most - 1, c.pushButtons) << c.participants << " " << c.joined;
+  }
+  gNetParticipants = NetParticipants{};
 }
 
 TEST_F(NetFlow, InAChallengeTheHostImposesItsVehicleOnEveryParticipant) {

@@ -204,4 +204,48 @@ TEST_F(Boot, ARaceLeftAloneEndsOnTheGameOverPictureAndAKeyOpensTheMainPage) {
   EXPECT_EQ(e2e::PictureMismatches(menu, "menu1.qvr", {545, 430, 630, 475}), 0);
 }
 
+// The reserved name that turns the frame-rate keys on, typed on the vehicle
+// choice page; in the race V saves the screen, in either program.
+TEST_F(Boot, TheReservedNameLetsVSaveTheRaceScreen) {
+  ASSERT_EQ(Run("'" DATAKIT_PATH "' ."), 0);
+  std::string script;
+  int f = 100;
+  auto click = [&](int x, int y) {
+    script += "f" + std::to_string(f) + " move " + std::to_string(x) + " " + std::to_string(y) + "\nf" +
+              std::to_string(f + 1) + " ldown\nf" + std::to_string(f + 2) + " lup\n";
+    f += 15;
+  };
+  auto key = [&](const std::string& k) {
+    script += "f" + std::to_string(f) + " down " + k + "\nf" + std::to_string(f + 2) + " up " + k + "\n";
+    f += 5;
+  };
+  click(95, 262);   // the category drum on to the vehicle
+  click(600, 338);  // enter: the vehicle choice page
+  f += 30;
+  click(300, 386);  // the name field
+  for (int i = 0; i < 16; ++i) key("BACKSPACE");
+  for (const char* k : {"T", "A", "L", "L", "SPACE", "F", "I", "G", "SPACE", "N", "U", "B"}) key(k);
+  click(448, 445);  // OK
+  f += 30;
+  click(316, 445);  // start
+  script += "f" + std::to_string(f + 400) + " press V\nf" + std::to_string(f + 420) + " end\n";
+  for (const char* program : {TORVANE_PATH, TORVANED3D_PATH}) {
+    SCOPED_TRACE(program);
+    std::filesystem::remove_all(dir_.path() / "data/vue");
+    dir_.Write("script.txt", script);
+    ASSERT_EQ(Run("TORVANE_HEADLESS=1 TORVANE_SCRIPT='" + (dir_ / "script.txt") + "' '" + program + "'"), 0)
+        << dir_.Read("stderr.txt");
+    EXPECT_EQ(dir_.Read("stderr.txt"), "");
+    const std::string shot = dir_.Read("data/vue/shoot000.bmp");
+    ASSERT_EQ(shot.size(), 921656u);
+    EXPECT_EQ(shot.substr(0, 2), "BM");
+    int32_t width = 0, height = 0;
+    std::memcpy(&width, shot.data() + 18, 4);
+    std::memcpy(&height, shot.data() + 22, 4);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "data/vue/shoot001.bmp"));
+  }
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // The front end's state that the shell and the race read, and the operations
-// they call of it that are not built yet: the podium and the scenes.
+// they call of it that are not built yet: the podium.
 #include "frontend/frontend.h"
 
 Options gOptions;
@@ -9,7 +9,3 @@ int32_t gMenuOpeningDone;
 
 void PodiumRun() {}
 void PodiumShowChampionshipEnd() {}
-void SceneRunGameOver() {}
-void SceneRunAfterRace() {}
-void SceneDrawQuadOverlay() {}
-void SceneDrawWinnerOverlay() {}

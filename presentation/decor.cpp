@@ -6,6 +6,7 @@
 #include "presentation/presentation.h"
 #include "race/race.h"
 #include "race/tracks.h"
+#include "race/traffic.h"
 #include "race/vehicle_steps.h"
 
 void DecorFrameStep() {
@@ -25,7 +26,11 @@ void DecorFrameStep() {
       if (gRace.trajectoriesLoaded) WeatherStepVolcano();
       break;
     case TRACK_HIGHWAY:
-      TrackObjDrawAll();
+      // A character scene parks the police cars round the car instead.
+      if (gSceneShown)
+        TrackObjStepRing();
+      else
+        TrackObjDrawAll();
       break;
     case TRACK_LOOPING:
       if (effects) WeatherDrawMoon();

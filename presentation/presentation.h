@@ -45,6 +45,11 @@ void ViewApplyFlyInCamera();
 void VehicleDrawAll();
 // viewNumber 0 for the first view, non-zero for the second split-screen view.
 void VehicleDrawOwn(Vehicle* vehicle, int32_t viewNumber);
+// A character scene's car, drawn as the own vehicle without its driver: the
+// wheels' third angle splayed by `splay` (added on the negative-x side,
+// taken off on the other), the body of its damage stage lit and moved by
+// `sink` along z, the shadow only while there is no reflection and no sink.
+void VehicleDrawScene(Vehicle* vehicle, int32_t splay, float sink);
 void DecorFrameStep();
 void FxDrawTyreMarks();
 void FxDrawParticles();

@@ -214,6 +214,11 @@ struct DrawContext {
   DrawSlot object;  // position set per part; view depth of the whole vehicle
   int32_t level;
   bool own;
+  // A character scene's car: its wheels splayed by this much (out on the
+  // negative-x side, in on the other) and its body pushed along z.
+  bool scene = false;
+  int32_t splay = 0;
+  float sink = 0.0f;
 };
 
 bool ArmsShown(const DrawContext& c) {
@@ -244,8 +249,10 @@ void DrawWheels(DrawContext& c, bool frontOnly) {
     c.object.y = wheel.centre[1];
     c.object.z = wheel.centre[2];
     SetAngles(instance, v->frameAngles);
+    const bool negativeX = w == WHEEL_FRONT_LEFT || w == WHEEL_REAR_LEFT;
+    const int32_t splay = c.scene ? (negativeX ? c.splay : -c.splay) : 0;
     VehicleDrawMesh(&c.object, source, instance, TruncI32(front ? v->wheelTurnFront : v->wheelTurnRear),
-                    front ? steering : 0, wheel.bend, factor);
+                    front ? steering : 0, wheel.bend + splay, factor);
     const float armLength = front ? c.model->point4.z : c.model->point5.z;
     if (arms) VehicleDrawFlatPartA(&c.object, v, armLength);
     if (!gIceReflections) continue;
@@ -254,6 +261,24 @@ void DrawWheels(DrawContext& c, bool frontOnly) {
     VehicleDrawFlattened(&mirrored, instance);
     if (arms) VehicleDrawFlatPartB(&mirrored, v, armLength);
   }
+}
+
+// The scene's body: the damage stage of the detail set, lit, moved by the sink.
+void DrawSceneBody(DrawContext& c) {
+  Vehicle* v = c.vehicle;
+  if (v->damageStage > FLAME_DAMAGE_STAGE) FxSpawnVehicleFire(v);
+  MeshHeader* body = c.model->body[c.level][BodyStage(v)];
+  if (!MeshDrawable(body)) return;
+  SetAngles(body, v->bodyAngles);
+  c.object.x = v->bodyPoint[0];
+  c.object.y = v->bodyPoint[1];
+  c.object.z = v->bodyPoint[2] + c.sink;
+  RdrDrawObjectLit(&c.object, body);
+  if (!gIceReflections) return;
+  DrawSlot mirrored = Mirrored(c.object);
+  SetMirroredAngles(body, v->bodyAngles);
+  VehicleDrawFlattened(&mirrored, body);
+  SetAngles(body, v->bodyAngles);
 }
 
 void DrawBody(DrawContext& c) {
@@ -570,6 +595,17 @@ void VehicleDrawOwn(Vehicle* v, int32_t viewNumber) {
     for (WheelState& wheel : v->wheels) FxDrawTyreTrail(&wheel);
   if (!gIceReflections) VehicleDrawShadow(v);
   if (v->exhaustFlame && gRace.debugMode != DEBUG_SMALL_MODELS) FxSpawnExhaustFlames(v);
+  EndVehicle();
+}
+
+void VehicleDrawScene(Vehicle* v, int32_t splay, float sink) {
+  if (!v) return;
+  DrawContext c{v, nullptr, DrawSlot{}, ClampLevel(gOptions.detail[0]), true, true, splay, sink};
+  c.object.viewZ = OWN_VIEW_DEPTH;
+  if (!BeginVehicle(c)) return;
+  DrawWheels(c, false);
+  DrawSceneBody(c);
+  if (!gIceReflections && sink == 0.0f) VehicleDrawShadow(v);
   EndVehicle();
 }
 

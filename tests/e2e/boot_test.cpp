@@ -183,25 +183,46 @@ TEST_F(Boot, BothProgramsEndInTheCreditsOverBlack) {
 }
 
 // An arcade race left alone runs out of time (training has none): the
-// game-over picture, in the race's 320 x 200, until a key; then the main
-// page, without the resume button, since that race is over.
-TEST_F(Boot, ARaceLeftAloneEndsOnTheGameOverPictureAndAKeyOpensTheMainPage) {
+// game-over scene plays its 16 seconds, then the game-over picture, in the
+// race's 320 x 200, shows the scene's sepia photo until a key; then the main
+// page, without the resume button, since that race is over. Both programs.
+TEST_F(Boot, ARaceLeftAloneEndsOnTheGameOverPictureWithThePhotoAndAKeyOpensTheMainPage) {
   ASSERT_EQ(Run("'" DATAKIT_PATH "' ."), 0);
-  dir_.Write("script.txt", "f9800 press A\nf9900 end\n");
-  std::filesystem::create_directories(dir_.path() / "frames");
-  ASSERT_EQ(Run("TORVANE_HEADLESS=1 TORVANE_TEST_RACE='display=0' TORVANE_SCRIPT='" + (dir_ / "script.txt") +
-                "' TORVANE_DUMP_FRAMES='" + (dir_ / "frames") + "' TORVANE_DUMP_AT=9800,9880 '" TORVANE_PATH "'"),
-            0)
-      << dir_.Read("stderr.txt");
-  EXPECT_EQ(dir_.Read("stderr.txt"), "");
-  Frame over, menu;
-  ASSERT_TRUE(ReadPpm(dir_ / "frames/frame09800.ppm", &over));
-  ASSERT_EQ(over.width, 320);
-  EXPECT_EQ(e2e::PictureMismatches(over, "ro.qvr", e2e::WholeScreen(over)), 0);
-  ASSERT_TRUE(ReadPpm(dir_ / "frames/frame09880.ppm", &menu));
-  ExpectMainPage(menu);
-  // Where the resume button would stand, the background.
-  EXPECT_EQ(e2e::PictureMismatches(menu, "menu1.qvr", {545, 430, 630, 475}), 0);
+  dir_.Write("script.txt", "f10600 press A\nf10700 end\n");
+  for (const char* program : {TORVANE_PATH, TORVANED3D_PATH}) {
+    SCOPED_TRACE(program);
+    // torvaned3d's surfaces keep the pictures' 565 green as it is.
+    const bool repeats = std::string(program) == TORVANE_PATH;
+    std::filesystem::remove_all(dir_.path() / "frames");
+    std::filesystem::create_directories(dir_.path() / "frames");
+    ASSERT_EQ(Run("TORVANE_HEADLESS=1 TORVANE_TEST_RACE='display=0' TORVANE_SCRIPT='" + (dir_ / "script.txt") +
+                  "' TORVANE_DUMP_FRAMES='" + (dir_ / "frames") + "' TORVANE_DUMP_AT=10560,10680 '" + program + "'"),
+              0)
+        << dir_.Read("stderr.txt");
+    EXPECT_EQ(dir_.Read("stderr.txt"), "");
+    Frame over, menu;
+    ASSERT_TRUE(ReadPpm(dir_ / "frames/frame10560.ppm", &over));
+    ASSERT_EQ(over.width, 320);
+    // Left and right of the photo's quad (x 59..259 of 320), the picture.
+    EXPECT_EQ(e2e::PictureMismatches(over, "ro.qvr", {0, 0, 58, 200}, repeats), 0);
+    EXPECT_EQ(e2e::PictureMismatches(over, "ro.qvr", {261, 0, 320, 200}, repeats), 0);
+    // Inside it the photo: sepia (red at least green at least blue), and
+    // mostly tinted, where ro.qvr's own colours run to blue.
+    int ordered = 0, tinted = 0, seen = 0;
+    for (int y = 80; y < 120; ++y)
+      for (int x = 130; x < 190; ++x) {
+        const uint8_t* p = &over.rgb[(static_cast<size_t>(y) * 320 + x) * 3];
+        ++seen;
+        ordered += p[0] + 8 >= p[1] && p[1] + 8 >= p[2];  // within the dither of 16 bits
+        tinted += p[0] > p[2];
+      }
+    EXPECT_EQ(ordered, seen);
+    EXPECT_GT(tinted, seen / 2);
+    ASSERT_TRUE(ReadPpm(dir_ / "frames/frame10680.ppm", &menu));
+    ExpectMainPage(menu, repeats);
+    // Where the resume button would stand, the background.
+    EXPECT_EQ(e2e::PictureMismatches(menu, "menu1.qvr", {545, 430, 630, 475}, repeats), 0);
+  }
 }
 
 // The reserved name that turns the frame-rate keys on, typed on the vehicle

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "tools/datakit/lib/credits_kit.h"
+#include "tools/datakit/lib/scene_kit.h"
 #include "tools/datakit/lib/menu_kit.h"
 #include "tools/datakit/lib/model3ds_writer.h"
 #include "tools/datakit/lib/picture_writer.h"
@@ -40,7 +41,7 @@ std::vector<DataFile> BootArchiveFiles() {
   for (const DataFile& f : RaceArchiveFiles()) files.push_back(f);
   for (const auto& list :
        {TrackArchiveFiles(), RaceKitTextureArchiveFiles(), ObjectModelFiles(), VehicleModelFiles(), SoundArchiveFiles(),
-        MenuArchiveFiles(), CreditsArchiveFiles()})
+        MenuArchiveFiles(), CreditsArchiveFiles(), SceneCharacterFiles()})
     for (const DataFile& f : list) files.push_back(f);
   return files;
 }

@@ -26,6 +26,14 @@ std::vector<uint16_t> FenceTexels() {
   return texels;
 }
 
+// A caterpillar track: dark cleats across a grey belt.
+std::vector<uint16_t> TreadTexels() {
+  std::vector<uint16_t> texels(SIDE * SIDE);
+  for (uint32_t y = 0; y < SIDE; ++y)
+    for (uint32_t x = 0; x < SIDE; ++x) texels[y * SIDE + x] = (y / 4) % 2 ? Rgb565(120, 120, 115) : Rgb565(30, 30, 30);
+  return texels;
+}
+
 // A lamp: bright at its middle, warmer toward its rim.
 std::vector<uint16_t> LampTexels(int32_t r, int32_t g, int32_t b) {
   std::vector<uint16_t> texels(SIDE * SIDE);
@@ -68,6 +76,7 @@ constexpr Light LIGHTS[] = {
 std::vector<KitTexture> ObjectTextures() {
   return {
       {"others\\barriere", TEX_RGB565, SIDE, SIDE, FenceTexels()},
+      {"others\\ch01", TEX_RGB565, SIDE, SIDE, TreadTexels()},
       {"others\\vlum3", TEX_RGB565, SIDE, SIDE, LampTexels(255, 200, 120)},
       {"others\\hwgate1", TEX_RGB565, SIDE, SIDE, LightBarTexels(8)},
       {"others\\hwpan1", TEX_RGB565, SIDE, SIDE, LightBarTexels(4)},
@@ -126,6 +135,8 @@ void KitMapMaterialTexture(Model3ds* model, size_t material, const std::string& 
 void KitApplyObjectTexture(const std::string& name, Model3ds* model) {
   // Along the fence and up it: the bands run across its length.
   if (name == "barriere") KitMapMaterialTexture(model, 0, "barriere.3df");
+  // The snow plough's tracks: the scene scrolls their texels.
+  if (name == "chenille") KitMapMaterialTexture(model, 0, "ch01.3df");
 }
 
 std::vector<KitPlacement> DesertPlacementsFilled(size_t count) {

@@ -12,6 +12,7 @@
 #include "tools/datakit/lib/model3ds_writer.h"
 #include "tools/datakit/lib/object_kit.h"
 #include "tools/datakit/lib/picture_writer.h"
+#include "tools/datakit/lib/scene_kit.h"
 #include "tools/datakit/lib/shaped_models.h"
 #include "tools/datakit/lib/texture_3df.h"
 #include "tools/datakit/lib/track_kit_decor.h"
@@ -251,6 +252,8 @@ std::vector<KitTex> RaceKitTextures() {
   list.push_back({"others\\pub1", TEX3DF_ARGB1555, PANEL_W, PANEL_H, PanelTexels(1)});
   list.push_back({"others\\pub3", TEX3DF_ARGB1555, PANEL_W, PANEL_H, PanelTexels(3)});
   for (KitTexture& t : ObjectTextures()) list.push_back({t.name, t.format, t.width, t.height, std::move(t.texels)});
+  KitTexture perso = SceneCharacterTexture();
+  list.push_back({perso.name, perso.format, perso.width, perso.height, std::move(perso.texels)});
   return list;
 }
 
@@ -504,7 +507,9 @@ std::vector<DataFile> ObjectModelFiles() {
       files.push_back({1, std::string("others\\") + name + ".3ds", Make3ds(light)});
       continue;
     }
-    files.push_back({1, std::string("others\\") + name + ".3ds", Make3ds(Block(name, 500, 500, 1500, shade(8), shade(15), shade(22)))});
+    Model3ds block = Block(name, 500, 500, 1500, shade(8), shade(15), shade(22));
+    KitApplyObjectTexture(name, &block);
+    files.push_back({1, std::string("others\\") + name + ".3ds", Make3ds(block)});
   }
   for (DataFile& f : ShapedObjectModelFiles()) files.push_back(std::move(f));
   for (const FrameList& list : OTHER_FRAMES)

@@ -102,7 +102,10 @@ TextureRecord* TexLoadUnfiltered(const char* path);
 TextureRecord* TexLoadPacked(const char* path);
 void TexFixupTexels(TextureRecord* record);
 int32_t TexDownload(TextureRecord* record);
-void TexDownloadTexels(int32_t handle, const uint16_t* texels);
+// Replaces a downloaded texture's texels with `texels`, a whole texture's
+// worth. A block from the memory pool smaller than the texture is refused,
+// and so is an unknown handle: false, the texture as it was.
+bool TexDownloadTexels(int32_t handle, const uint16_t* texels);
 void TexFree(TextureRecord* record);
 void* TexLock(void* texels);
 void TexUnlock(void* texels);

@@ -267,23 +267,21 @@ int32_t TexDownload(TextureRecord* record) {
 
 // Texels in the texture's own layout, rows of its width; a pool block gives
 // no more than it holds.
-void TexDownloadTexels(int32_t handle, const uint16_t* texels) {
-  if (!texels || handle < 0 || handle >= gTextureTable.count || !gTexSurfaces[handle].surface) return;
+bool TexDownloadTexels(int32_t handle, const uint16_t* texels) {
+  if (!texels || handle < 0 || handle >= gTextureTable.count || !gTexSurfaces[handle].surface) return false;
   const HalObject surface = gTexSurfaces[handle].surface;
   HalSurfaceDesc desc{};
-  if (!HalSurfaceGetDesc(surface, &desc) || desc.width <= 0 || desc.height <= 0) return;
-  uint64_t available = uint64_t(desc.width) * uint64_t(desc.height);
-  if (const uint32_t held = MemBlockSize(texels)) available = std::min<uint64_t>(available, held / 2);
+  if (!HalSurfaceGetDesc(surface, &desc) || desc.width <= 0 || desc.height <= 0) return false;
+  const uint64_t count = uint64_t(desc.width) * uint64_t(desc.height);
+  if (const uint32_t held = MemBlockSize(texels); held != 0 && held / 2 < count) return false;
   int32_t pitch = 0;
   auto* out = static_cast<uint8_t*>(HalSurfaceLock(surface, &pitch));
-  if (!out) return;
-  for (int32_t y = 0; y < desc.height; ++y) {
-    const uint64_t first = uint64_t(y) * uint64_t(desc.width);
-    if (first >= available) break;
-    const uint64_t n = std::min<uint64_t>(uint64_t(desc.width), available - first);
-    std::memcpy(out + static_cast<size_t>(y) * static_cast<size_t>(pitch), texels + first, n * 2);
-  }
+  if (!out) return false;
+  for (int32_t y = 0; y < desc.height; ++y)
+    std::memcpy(out + static_cast<size_t>(y) * static_cast<size_t>(pitch),
+                texels + static_cast<size_t>(y) * static_cast<size_t>(desc.width), static_cast<size_t>(desc.width) * 2);
   HalSurfaceUnlock(surface);
+  return true;
 }
 
 void TexFree(TextureRecord* record) {

@@ -131,7 +131,11 @@ int32_t TexDownload(TextureRecord* record) {
   return record->handle;
 }
 
-void TexDownloadTexels(int32_t handle, const uint16_t* texels) { GfxTexDownloadMipMap(handle, texels, nullptr); }
+bool TexDownloadTexels(int32_t handle, const uint16_t* texels) {
+  const uint32_t held = MemBlockSize(texels);
+  if (held != 0 && held / 2 < GfxTexTexelCount(handle)) return false;
+  return GfxTexDownloadMipMap(handle, texels, nullptr);
+}
 
 void TexFree(TextureRecord* record) {
   if (record) FreeRecord(record);

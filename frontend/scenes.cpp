@@ -112,8 +112,10 @@ int32_t SceneGrabSnapshot() {
   // Without a picture there is no photo: the end pictures stay as they are.
   if (!grab) return 0;
   for (int32_t i = 0; i < SCENE_PHOTO_SIDE * SCENE_PHOTO_SIDE; ++i) grab[i] = SceneSepia(grab[i]);
-  TexDownloadTexels(static_cast<int32_t>(gRace.trackTextures[TRACK_TEX_LETTERS]), grab);
+  // A letter texture of another size than the photo keeps its letters.
+  const bool taken = TexDownloadTexels(static_cast<int32_t>(gRace.trackTextures[TRACK_TEX_LETTERS]), grab);
   MemFree(grab);
+  if (!taken) return 0;
   gSceneSnapshotTaken = 1;
   return 1;
 }

@@ -485,6 +485,12 @@ int32_t GfxTexAllocateMemory(int32_t, int32_t, int32_t width, int32_t height, in
   return static_cast<int32_t>(gBoard.textures.size() - 1);
 }
 
+uint32_t GfxTexTexelCount(int32_t id) {
+  if (id < 0 || static_cast<size_t>(id) >= gBoard.textures.size()) return 0;
+  return static_cast<uint32_t>(gBoard.textures[static_cast<size_t>(id)].width) *
+         static_cast<uint32_t>(gBoard.textures[static_cast<size_t>(id)].height);
+}
+
 bool GfxTexDownloadMipMap(int32_t id, const uint16_t* texels, const void*) {
   if (id < 0 || static_cast<size_t>(id) >= gBoard.textures.size() || !texels) return false;
   Texture& t = gBoard.textures[id];

@@ -215,6 +215,8 @@ int32_t GfxTexAllocateMemory(int32_t tmu, int32_t evenOdd, int32_t width, int32_
 // Copies width x height texels (host order) into an allocated texture. The
 // NCC table is not used by the 16-bit formats. False for an unknown id.
 bool GfxTexDownloadMipMap(int32_t id, const uint16_t* texels, const void* nccTable);
+// The texels of texture `id` (width x height), 0 for no such texture.
+uint32_t GfxTexTexelCount(int32_t id);
 // Binds a texture. An id that names no downloaded texture is remembered too:
 // textured drawing then draws nothing.
 void GfxTexSource(uint32_t id);

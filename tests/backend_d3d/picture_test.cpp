@@ -246,8 +246,14 @@ TEST_F(D3dPictureTest, TheScenesGrabSequenceWorksAndFreesOnce) {
     EXPECT_EQ(+texels[3], 0x801F) << rgb555;
     texels[5] = 0x83E0;  // the tint
     TexUnlock(grab);
-    TexDownloadTexels(tex, grab);
+    EXPECT_TRUE(TexDownloadTexels(tex, grab));
     EXPECT_EQ(MemFree(grab), 1);
+    // A grab smaller than the texture is refused: the texture keeps the first.
+    uint16_t* small = LfbGrabScreenScaled(2, 2);
+    ASSERT_NE(small, nullptr);
+    small[0] = 0x1234;
+    EXPECT_FALSE(TexDownloadTexels(tex, small));
+    EXPECT_EQ(MemFree(small), 1);
     int32_t pitch = 0;
     auto* t = static_cast<const uint8_t*>(HalSurfaceLock(gTexSurfaces[tex].surface, &pitch));
     ASSERT_NE(t, nullptr);

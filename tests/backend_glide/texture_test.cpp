@@ -191,7 +191,8 @@ TEST_F(BackendTest, TableTakesFourHundredTexturesAndRefusesTheNext) {
 }
 
 // New texels for a texture already in the table: the screen shows them, as
-// given (no alpha pass) and copied at the call, and nothing else changes.
+// given (no alpha pass) and copied at the call, and nothing else changes;
+// too few of them change nothing.
 TEST_F(BackendTest, DownloadTexelsReplacesOneTexturesTexels) {
   Put("a.3df", datakit::Make3df(datakit::TEX3DF_RGB565, 4, 1, {0xF800, 0xF800, 0xF800, 0xF800}));
   Put("b.3df", datakit::Make3df(datakit::TEX3DF_ARGB1555, 4, 1, {0x801F, 0x801F, 0x801F, 0x801F}));
@@ -226,6 +227,16 @@ TEST_F(BackendTest, DownloadTexelsReplacesOneTexturesTexels) {
   EXPECT_EQ(Val(gTextureTable.entries[0].handle), static_cast<uint32_t>(handles[0]));
   EXPECT_EQ(MemPoolUsedBytes(), used);
   EXPECT_TRUE(gScreens.fatal.empty());
+  // A pool block of fewer texels than the texture is refused whole.
+  Put("c.3df", datakit::Make3df(datakit::TEX3DF_RGB565, 8, 8, std::vector<uint16_t>(64, 0xF800)));
+  TextureRecord* c = TexLoadUnfiltered("c.3df");
+  ASSERT_NE(c, nullptr);
+  const int32_t big = TexDownload(c);
+  TexFree(c);
+  auto* few = static_cast<uint16_t*>(MemAlloc(16 * 2));
+  ASSERT_NE(few, nullptr);
+  EXPECT_FALSE(TexDownloadTexels(big, few));
+  EXPECT_EQ(MemFree(few), 1);
 }
 
 // A download that cannot happen (the record was downloaded already, or its

@@ -152,7 +152,10 @@ void RdrFilterPoint() { Record("RdrFilterPoint"); }
 void RdrFilterBilinear() { Record("RdrFilterBilinear"); }
 void RdrSetTextureDecal() { Record("RdrSetTextureDecal"); }
 void TexFixupTexels(TextureRecord*) { Record("TexFixupTexels"); }
-void TexDownloadTexels(int32_t, const uint16_t*) { Record("TexDownloadTexels"); }
+bool TexDownloadTexels(int32_t, const uint16_t*) {
+  Record("TexDownloadTexels");
+  return true;
+}
 void TexUnlock(void*) { Record("TexUnlock"); }
 void TexNormalizeFaceCoords(TextureTable*) { Record("TexNormalizeFaceCoords"); }
 void MeshFaceTexCoords(Face* face, const Vertex* vertices, const TextureTableEntry* texture) {

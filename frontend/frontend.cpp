@@ -7,8 +7,6 @@ uint8_t gMenuNetworkLeft;
 int32_t gMenuNetSetup;
 int32_t gMenuOpeningDone;
 
-void PodiumRun() {}
-void PodiumShowChampionshipEnd() {}
 void SceneRunGameOver() {}
 void SceneRunAfterRace() {}
 void SceneDrawQuadOverlay() {}

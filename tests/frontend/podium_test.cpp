@@ -20,6 +20,7 @@
 #include "net/net.h"
 #include "net/session.h"
 #include "page_fixture.h"
+#include "platform/mem.h"
 #include "race/assets.h"
 #include "race/object_types.h"
 #include "race/track_files.h"
@@ -125,8 +126,11 @@ class Podium : public PageTest {
     for (MeshHeader*& m : gObjectModels) m = nullptr;
     // Input from the frames to come; none runs out meanwhile.
     Script("f100000000 end\n");
+    // The pool's errors ("CANNOT FREE MALLOC") are fatal errors too.
+    MemSetErrorHooks([](const char* message) { gFatalErrors.emplace_back(message); }, nullptr);
   }
   void TearDown() override {
+    MemSetErrorHooks(nullptr, nullptr);
     for (MeshHeader*& m : gObjectModels) m = nullptr;
     for (Vehicle*& v : gVehicleTable) v = nullptr;
     gNetParticipants = NetParticipants{};

@@ -489,7 +489,7 @@ TEST_F(Podium, ANetworkClientFollowsTheHostsSignalsAndNotItsOwnPresses) {
   EXPECT_EQ(counters[2], 0);
 }
 
-TEST_F(Podium, InTheNetworkModeTheHostsPressEndsEverysPodium) {
+TEST_F(Podium, InTheNetworkModeTheHostsPressEndsEveryPodium) {
   BeNetworkMachine(true, NETWORK_MODE);
   const Run host = RunPodium({700});
   EXPECT_EQ(Calls(host, "Net Signal"), (std::vector<std::string>{"Net Signal 5", "Net Signal 1"}));

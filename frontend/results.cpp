@@ -54,6 +54,10 @@ const char* ResultsComputerName(int32_t driverIndex) {
   return COMPUTER_NAMES[std::clamp(driverIndex, 1, COMPUTER_SLOTS) - 1];
 }
 
+void ResultsCopyDriverName(char* buffer, int32_t driverIndex) {
+  if (buffer) ScoresCopyName(buffer, ResultsComputerName(driverIndex));
+}
+
 int32_t ResultsInsertTime(int32_t isComputer, Vehicle* v, ScoresEntry* entry, int32_t driverIndex) {
   if (!v || !entry) return 0;
   if (!v->finished) {

@@ -25,6 +25,8 @@ int32_t ResultsInsertTime(int32_t isComputer, Vehicle* vehicle, ScoresEntry* ent
 int32_t ResultsUpdateTables();
 // The name of the n-th computer driver (1..5; outside, the nearest).
 const char* ResultsComputerName(int32_t driverIndex);
+// The same name into a name field of SCORES_NAME_BYTES, the rest zeros.
+void ResultsCopyDriverName(char* buffer, int32_t driverIndex);
 // Fills gStandings, lowest championship total first (player 1 ahead of the
 // computer cars at a tie, those in slot order); the totals stay as they are.
 // Returns the rows filled.

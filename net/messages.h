@@ -34,7 +34,6 @@ enum NetMessageType : uint32_t {
 // Counters beside those of net/net.h.
 constexpr int NET_SIGNAL_JOINED = 0;  // on the host: clients that learnt its id
 constexpr int NET_SIGNAL_GO = 1;      // set, never counted
-constexpr int NET_SIGNAL_RESULTS = 4;
 
 // A vehicle choice of 6 is the kit car, which a receiver builds in car-model
 // row NET_KIT_ROW_BASE + the sender's index; an imposed kit car goes to that

@@ -17,6 +17,9 @@ extern std::atomic<uint8_t> gNetQuit;
 constexpr int NET_MAX_PARTICIPANTS = 6;
 constexpr int NET_SIGNAL_COUNTERS = 50;
 constexpr int NET_SIGNAL_RACE_OVER = 3;
+// Results received after a race; cleared by the race load, so that results
+// sent before this machine's podium started still count there.
+constexpr int NET_SIGNAL_RESULTS = 4;
 // The race start: clients wait for this counter, which the host's signal
 // raises once every client has answered or the host gave up on it.
 constexpr int NET_SIGNAL_START = 6;

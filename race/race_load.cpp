@@ -343,7 +343,7 @@ void RaceLoad(int32_t track) {
   SfxUpdateListener();
   SfxCommitListener();
   if (network) {
-    for (int counter : {1, 2, NET_SIGNAL_RACE_OVER, NET_SIGNAL_START}) gNetParticipants.signalCounters[counter] = 0;
+    for (int counter : {1, 2, NET_SIGNAL_RACE_OVER, NET_SIGNAL_RESULTS, NET_SIGNAL_START}) gNetParticipants.signalCounters[counter] = 0;
     RaceNetStartSync();
     // An abort left a one-player race: its grid replaces the network one.
     if (!gRace.networkGame) RacePlaceVehicles();

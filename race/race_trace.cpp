@@ -565,6 +565,26 @@ void RaceTraceFrame() {
   std::fflush(f);
 }
 
+void RaceTraceResults() {
+  if (!gRace.networkGame) return;
+  std::FILE* f = TraceFile();
+  if (!f) return;
+  std::fprintf(f, "# podium results\n");
+  for (int32_t i = 0; i < NetParticipantCount(); ++i) {
+    const Vehicle* v = NetParticipantRecord(i);
+    if (!v) continue;
+    std::fprintf(f, "#   result %d id %u race %d total %d\n", i, NetParticipantId(i), v->totalMs, v->championTotal);
+  }
+  std::fflush(f);
+}
+
+void RaceTracePodiumEnd() {
+  std::FILE* f = TraceFile();
+  if (!f) return;
+  std::fprintf(f, "# podium end\n");
+  std::fflush(f);
+}
+
 void RaceTraceSetFile(std::FILE* file) {
   gTrace.file = file;
   gTrace.opened = file != nullptr;

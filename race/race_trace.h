@@ -14,5 +14,11 @@ void RaceTraceBegin();
 void RaceTraceFrame();
 // The hash of the race state as the trace writes it.
 uint64_t RaceTraceHash();
+// In a network game, when the podium has exchanged the results: one line per
+// participant with its player id, race time and championship total, as this
+// machine holds them.
+void RaceTraceResults();
+// The podium is left.
+void RaceTracePodiumEnd();
 // Writes the trace to `file` from now on (null: back to TORVANE_TRACE).
 void RaceTraceSetFile(std::FILE* file);

@@ -178,6 +178,30 @@ TEST_F(LoopingJump, PlayerOneFliesTheScriptedJumpAndLands) {
   EXPECT_EQ(trace.find("raceFinished 1"), std::string::npos);
 }
 
+// After the finish the race goes on to the podium (the autopilot stays a
+// while past the race's end): the desert's podium picture with the first
+// three cars on it under their drivers' names, the track's cow beside them,
+// and after five seconds the best-times panel over them, this race's rows
+// standing out. The podium ends by its clock, the program by itself.
+class PodiumReference : public AutopilotRun {};
+
+// The podium's frame, 5 seconds and a half after its start on the virtual clock.
+constexpr int PODIUM_PANEL = 5970;
+
+TEST_F(PodiumReference, TheFirstThreeStandOnTheDesertsPodiumUnderTheBestTimes) {
+  std::filesystem::create_directories(dir_.path() / "frames");
+  ASSERT_EQ(Run("TORVANE_TRACE='" + (dir_ / "trace1.txt") + "' TORVANE_DUMP_FRAMES='" + (dir_ / "frames") +
+                "' TORVANE_DUMP_AT=" + std::to_string(PODIUM_PANEL) + " '" AUTOPILOT_PATH "' --linger 30000 '" +
+                (dir_ / "script.txt") + "'"),
+            0)
+      << dir_.Read("stderr.txt");
+  EXPECT_EQ(dir_.Read("stderr.txt"), "");
+  EXPECT_NE(dir_.Read("trace1.txt").find("# podium end"), std::string::npos);
+  e2e::ExpectFrameLikeReference(dir_ / ("frames/" + e2e::FrameName(PODIUM_PANEL)), "podium_desert_panel.png");
+  // The finishers entered the top ten, so the podium saved the best-times file.
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "data" / "rur.sc"));
+}
+
 // On boue the course crosses the shallow edge of a pond: player 1 drives
 // through the water without sinking and on to the finish of its third lap,
 // and the replay runs the same race.

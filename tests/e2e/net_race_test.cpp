@@ -2,8 +2,8 @@
 // each in a kit folder of its own, on the real clock sped up alike, started
 // with TORVANE_TEST_NET (the host first, the others late by their waits).
 // Judged from outside, on their traces: the same players at the same
-// indexes, each machine seeing the others' cars move, and one finishing
-// order on every machine.
+// indexes, each machine seeing the others' cars move, one finishing order on
+// every machine, and after the race one podium with the same results on all.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -25,6 +25,9 @@ constexpr const char* CLOCK = "TORVANE_REAL_CLOCK=1";
 constexpr const char* CLOCK = "TORVANE_REAL_CLOCK=4";
 #endif
 constexpr int RUN_LIMIT_S = 400;  // every process of a run ends by then, or the run fails
+// How long (game clock) each machine stays after its race's end: through the
+// fade, the podium's results exchange and its 10 seconds, into the menus.
+constexpr int LINGER_MS = 30000;
 
 class NetRace : public ::testing::Test {
  protected:
@@ -58,7 +61,7 @@ class NetRace : public ::testing::Test {
                  (m.script.empty() ? "TORVANE_TEST_NET='" + m.net + "' " : "TORVANE_SCRIPT='" + home + "/menus.script' ") +
                  (m.race.empty() ? "" : "TORVANE_TEST_RACE='" + m.race + "' ") + "TORVANE_TRACE='" + home +
                  "/trace.txt' timeout " + std::to_string(RUN_LIMIT_S) + " '" AUTOPILOT_PATH "' " +
-                 "--linger 8000 " + (m.waitMs ? "--wait " + std::to_string(m.waitMs) + " " : "") + "'" + home + "/script.txt' 2>'" +
+                 "--linger " + std::to_string(LINGER_MS) + " " + (m.waitMs ? "--wait " + std::to_string(m.waitMs) + " " : "") + "'" + home + "/script.txt' 2>'" +
                  home + "/stderr.txt'; echo $? > '" + home + "/rc') & ";
     }
     command += "wait)";
@@ -110,6 +113,29 @@ class NetRace : public ::testing::Test {
       }
     }
   }
+  // Every machine reached the podium, wrote there the results it holds, the
+  // same on all, one line per participant with its race time, and left it.
+  void ExpectOnePodium(const std::vector<std::string>& names) {
+    std::vector<std::vector<PodiumResult>> all;
+    for (const std::string& n : names) {
+      SCOPED_TRACE(n);
+      const Podium podium = ReadPodium(Read(n, "trace.txt"));
+      EXPECT_TRUE(podium.started);
+      EXPECT_TRUE(podium.left);
+      ASSERT_EQ(podium.results.size(), names.size());
+      for (size_t i = 0; i < podium.results.size(); ++i) {
+        EXPECT_EQ(podium.results[i].index, static_cast<int>(i));
+        EXPECT_GT(podium.results[i].raceMs, 0) << i;
+      }
+      all.push_back(podium.results);
+    }
+    for (size_t m = 1; m < all.size(); ++m)
+      for (size_t i = 0; i < all[m].size(); ++i) {
+        EXPECT_EQ(all[m][i].id, all[0][i].id) << names[m] << " " << i;
+        EXPECT_EQ(all[m][i].raceMs, all[0][i].raceMs) << names[m] << " " << i;
+        EXPECT_EQ(all[m][i].total, all[0][i].total) << names[m] << " " << i;
+      }
+  }
   TempDir dir_;
   std::string port_;
 };
@@ -118,6 +144,7 @@ TEST_F(NetRace, TwoMachinesRaceTheDesertAndAgreeOnTheOrder) {
   RaceAll({{"a", "host=CUP player=ANNA count=2", "track=0 mode=4", 0},
            {"b", "join=127.0.0.1 player=BERT", "", 10000}});
   ExpectOneRace({"a", "b"}, {1, 2});
+  ExpectOnePodium({"a", "b"});
 }
 
 TEST_F(NetRace, ThreeMachinesFinishInOneOrder) {
@@ -171,6 +198,7 @@ TEST_F(NetRace, TwoMachinesMeetThroughTheMenusAndRace) {
         "' watch '" + (dir_ / "a") + "/trace.txt' 2>'" + watch + ".err'; echo $? > '" + watch + ".rc') &");
   RaceAll({{"a", "", "", 0, host}, {"b", "", "", 10000, join}});
   ExpectOneRace({"a", "b"}, {1, 2});
+  ExpectOnePodium({"a", "b"});
   for (int i = 0; i < 600 && dir_.Read("watch.rc").empty(); ++i) Shell("sleep 0.1");
   EXPECT_EQ(dir_.Read("watch.rc"), "0\n") << dir_.Read("watch.err");
 }

@@ -50,3 +50,34 @@ inline Trace ReadTrace(const std::string& text) {
   return t;
 }
 
+
+// The podium of a network race as one machine's trace tells it: the results
+// it held once they were exchanged, and whether it left the podium.
+struct PodiumResult {
+  int index = -1;
+  unsigned id = 0;
+  int raceMs = 0, total = 0;
+};
+struct Podium {
+  bool started = false, left = false;
+  std::vector<PodiumResult> results;
+};
+
+inline Podium ReadPodium(const std::string& text) {
+  Podium podium;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    PodiumResult r;
+    if (line == "# podium results") {
+      podium.started = true;
+      podium.results.clear();
+    } else if (line == "# podium end") {
+      podium.left = true;
+    } else if (std::sscanf(line.c_str(), "#   result %d id %u race %d total %d", &r.index, &r.id, &r.raceMs,
+                           &r.total) == 4) {
+      podium.results.push_back(r);
+    }
+  }
+  return podium;
+}

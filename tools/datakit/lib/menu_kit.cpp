@@ -189,6 +189,11 @@ std::vector<DataFile> MenuArchiveFiles() {
   files.push_back({3, "menu12.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 62))});
   files.push_back({3, "menu13.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 67))});
   files.push_back({3, "menu14.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 63))});
+  // The podium of each track and the championship's winning end, each a
+  // pattern of its own.
+  for (uint32_t track = 0; track < 10; ++track)
+    files.push_back({3, "podium" + std::to_string(track + 1) + ".qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 82 + track))});
+  files.push_back({3, "winner.qvr", MakeQvr(640, 480, PatternRgb555(640, 480, 92))});
   return files;
 }
 

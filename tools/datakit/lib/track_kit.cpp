@@ -157,7 +157,7 @@ float LoopingHeight(float x, float z, float course) {
 }
 
 std::vector<KitPlacement> LoopingObjects(const KitTrackDesc& desc) {
-  constexpr uint16_t LOSAP1 = 1, LOSAP2 = 2, LFLAG01 = 259, PROJO = 260;
+  constexpr uint16_t LOSAP1 = 1, LOSAP2 = 2, MOUT01 = 6, LFLAG01 = 259, PROJO = 260;
   const std::vector<KitPoint> course = KitTrackCourse(desc);
   const float returnZ = desc.startZ - desc.width, far = desc.startX + desc.length;
   std::vector<KitPlacement> out;
@@ -172,6 +172,9 @@ std::vector<KitPlacement> LoopingObjects(const KitTrackDesc& desc) {
   const float middle = (desc.startZ + returnZ) * 0.5f;
   at(PROJO, 256, desc.startX - 1000.0f, middle);
   at(PROJO, 768, far + (returnZ - desc.startZ) * 0.5f + 400.0f, middle);
+  // A sheep grazing on the hills far beyond the start straight, out of the
+  // race's sight: the podium's sheep takes its animation from it.
+  at(MOUT01, 300, 9000.0f, desc.startZ + 2100.0f);
   return out;
 }
 

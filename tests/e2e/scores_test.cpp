@@ -1,9 +1,15 @@
 // The best-times file in the real torvane, headless, on the kit: a
 // championship race opens its track for good in "rur.sc", read here with
 // keys computed apart from the game, and a file the game refuses is
-// written back as the defaults with the new count.
+// written back as the defaults with the new count; an arcade race the
+// autopilot drives into the top ten leaves player 1's row there.
+#include <algorithm>
+#include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "frontend/scores.h"
 #include "game_run.h"
 #include "support/scores_keys.h"
 #include "tools/datakit/lib/scores_writer.h"
@@ -74,6 +80,58 @@ TEST_F(BestTimes, AFileWrittenWithAnotherTableIsReplacedByTheDefaultsWithTheNewC
   EXPECT_EQ(Plain(file, 0, 4), "SIGN");
   EXPECT_EQ(U32(Plain(file, COUNT_AT, 4)), 4u);
   EXPECT_EQ(U32(Plain(file, 4, 4)), 540000u);
+}
+
+// Player 1's laps on the desert in the arcade race the autopilot drives; the
+// podium that follows saves the ten fastest races. The stored file is read
+// against the defaults it replaced: each byte moved by the same key in both.
+TEST_F(BestTimes, AnArcadeRaceInTheTopTenLeavesPlayerOnesNameAndTime) {
+  const datakit::KitScores defaults = datakit::ScoresDefaults();
+  const datakit::Bytes old = datakit::ScoresFileWrite(defaults);
+  dir_.Write("data/rur.sc", std::string(old.begin(), old.end()));
+  ASSERT_EQ(Run("TORVANE_HEADLESS=1 TORVANE_TEST_RACE='track=0 display=0' TORVANE_TRACE='" + (dir_ / "trace.txt") +
+                "' '" AUTOPILOT_PATH "' --linger 25000 '" + (dir_ / "drive.txt") + "'"),
+            0)
+      << dir_.Read("stderr.txt");
+  EXPECT_EQ(dir_.Read("stderr.txt"), "");
+  std::istringstream lines(dir_.Read("trace.txt"));
+  std::string line;
+  std::vector<int32_t> laps;
+  while (std::getline(lines, line)) {
+    int32_t ms = 0;
+    unsigned counted = 0;
+    if (std::sscanf(line.c_str(), "#   lap vehicle 0 ms %d counted %u", &ms, &counted) == 2 && counted) laps.push_back(ms);
+  }
+  ASSERT_EQ(laps.size(), 3u);
+  int32_t race = 0;
+  for (int32_t ms : laps) race += ms;
+
+  const std::string file = dir_.Read("data/rur.sc");
+  ASSERT_EQ(file.size(), IMAGE_BYTES);
+  // The plain bytes the defaults had: every row "SPIELER", 300000, 540000.
+  ScoresRow plainRow{};
+  std::strcpy(plainRow.name, defaults.tables[0][0].rows[0].name.c_str());
+  plainRow.lapMs = defaults.tables[0][0].rows[0].lapMs;
+  plainRow.raceMs = defaults.tables[0][0].rows[0].raceMs;
+  auto rowAt = [&](uint32_t at) {
+    uint8_t plain[sizeof(ScoresRow)];
+    for (uint32_t i = 0; i < sizeof plain; ++i)
+      plain[i] = static_cast<uint8_t>(static_cast<uint8_t>(file[at + i]) - old[at + i] +
+                                      reinterpret_cast<const uint8_t*>(&plainRow)[i]);
+    ScoresRow row;
+    std::memcpy(&row, plain, sizeof row);
+    return row;
+  };
+  const uint32_t desert = offsetof(ScoresImage, tables) + offsetof(ScoresEntry, rows);  // the arcade table, track 0
+  bool found = false;
+  for (int32_t r = 0; r < SCORES_ROWS; ++r) {
+    const ScoresRow row = rowAt(desert + static_cast<uint32_t>(r) * sizeof(ScoresRow));
+    if (std::strncmp(row.name, "SPIELER 1", sizeof row.name) != 0) continue;
+    found = true;
+    EXPECT_EQ(row.raceMs, race);
+    EXPECT_EQ(row.lapMs, *std::min_element(laps.begin(), laps.end()));
+  }
+  EXPECT_TRUE(found) << "player 1's row";
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // and once the second race (track 2) runs, Esc leads to the saves page, which
 // stores the championship under a typed label. A fresh run loads that slot
 // and starts: the race is on track 2, and the game it saves again is the one
-// it loaded, standings and totals included.
+// it loaded, standings and totals included. And the last race won: a save
+// that stands before the ice with every computer far behind, loaded and
+// driven to its end, gives the after-race scene and the winner picture with
+// the scene's photo on it.
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -12,6 +15,9 @@
 
 #include "game_run.h"
 #include "race/track_files.h"
+#include "screen_picture.h"
+#include "tools/datakit/lib/scores_writer.h"
+#include "tools/datakit/lib/track_writer.h"
 
 namespace {
 
@@ -92,6 +98,19 @@ class Championship : public e2e::GameRun {
     return tracks;
   }
 
+  // The main page of a fresh run: the saves category, "load", enter, the
+  // first slot; start.
+  static Script LoadFirstSlotAndStart() {
+    Script s{100, ""};
+    s.Click(95, 218);
+    s.Click(600, 338);
+    s.f += 40;
+    s.Click(200, 134);
+    s.f += 40;
+    s.Click(316, 445);
+    return s;
+  }
+
   bool ReadSaves(SaveSlot (&slots)[SAVE_SLOTS]) {
     const std::string bytes = dir_.Read("data/save.rur");
     if (bytes.size() != SAVE_FILE_BYTES) return false;
@@ -129,13 +148,7 @@ TEST_F(Championship, ASavedChampionshipLoadsBackOnItsNextTrackWithItsStandings) 
 
   // A fresh run: the saves category, "load", enter, the first slot; start.
   // In the race, Esc and save again: the same game under a second label.
-  Script second{100, ""};
-  second.Click(95, 218);
-  second.Click(600, 338);
-  second.f += 40;
-  second.Click(200, 134);
-  second.f += 40;
-  second.Click(316, 445);
+  Script second = LoadFirstSlotAndStart();
   second.f += 600;
   second.SaveAs("CUP2", true);
   std::filesystem::remove(dir_.path() / "trace.txt");
@@ -153,6 +166,79 @@ TEST_F(Championship, ASavedChampionshipLoadsBackOnItsNextTrackWithItsStandings) 
   const auto* resaved = reinterpret_cast<const uint8_t*>(&again[1]);
   for (size_t i = offsetof(SaveSlot, options); i < SAVE_SLOT_BYTES; ++i)
     EXPECT_EQ(int{resaved[i]}, int{loaded[i]}) << "byte " << i;
+}
+
+// Frames after the last race's end: the podium's 40 s (1,550 frames of the
+// virtual clock), the after-race scene's 16 (its celebration, before the
+// grab), then the end picture.
+constexpr int SCENE_AT = 2000, WINNER_AT = 2300;
+
+TEST_F(Championship, TheLastRaceWonEndsInTheCelebrationAndTheWinnerPictureWithItsPhoto) {
+  datakit::KitSaveSlot ice{};
+  ice.used = 1;
+  std::strcpy(ice.label, "ICE");
+  std::strcpy(ice.date, "01/01/2026");
+  const uint8_t options[17] = {1, 1, 1, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};  // 640 x 480, maximum detail
+  std::memcpy(ice.options, options, sizeof options);
+  ice.trackIndex = 9;
+  ice.gameMode = 3;
+  for (int i = 0; i < 5; ++i) {
+    ice.computerRank[i] = i + 2;
+    ice.computerPoints[i] = 9000000;
+  }
+  ice.playerRank[0] = 1;
+  ice.playerRank[1] = -1;  // no second player
+  const datakit::Bytes saves = datakit::SaveImageWrite({ice});
+  dir_.Write("data/save.rur", std::string(saves.begin(), saves.end()));
+  // Every track open, the ice too.
+  datakit::KitScores scores = datakit::ScoresDefaults();
+  scores.unlockedCount = 9;
+  const datakit::Bytes best = datakit::ScoresFileWrite(scores);
+  dir_.Write("data/rur.sc", std::string(best.begin(), best.end()));
+
+  const Script menus = LoadFirstSlotAndStart();
+  dir_.Write("menus.txt", menus.text + "f4294967295 end\n");
+  // A run that never reaches the race sits on the main page: the limit ends it.
+  ASSERT_EQ(Run("TORVANE_HEADLESS=1 TORVANE_SCRIPT='" + (dir_ / "menus.txt") + "' timeout 300 '" AUTOPILOT_PATH "' '" +
+                (dir_ / "drive.txt") + "'"),
+            0)
+      << dir_.Read("stderr.txt");
+  int end = 0;
+  const std::string drive = DriveLetGo(dir_.Read("drive.txt"), &end);
+  ASSERT_GT(end, 0);
+  // The scores and saves as they were: the run above changed neither before
+  // the race's end, but the one below starts from them again.
+  dir_.Write("data/rur.sc", std::string(best.begin(), best.end()));
+
+  std::filesystem::create_directories(dir_.path() / "frames");
+  Script last{end + WINNER_AT + 100, menus.text + drive};
+  last.At(last.f, "end");
+  dir_.Write("script.txt", last.text);
+  ASSERT_EQ(Run("TORVANE_HEADLESS=1 TORVANE_SCRIPT='" + (dir_ / "script.txt") + "' TORVANE_TRACE='" +
+                (dir_ / "trace.txt") + "' TORVANE_DUMP_FRAMES='" + (dir_ / "frames") + "' TORVANE_DUMP_AT=" +
+                std::to_string(end + SCENE_AT) + "," + std::to_string(end + WINNER_AT) + " '" TORVANE_PATH "'"),
+            0)
+      << dir_.Read("stderr.txt");
+  EXPECT_EQ(dir_.Read("stderr.txt"), "");
+  EXPECT_EQ(TracesTracks(), std::vector<int>{9});
+  EXPECT_NE(dir_.Read("trace.txt").find("# podium end"), std::string::npos);
+  e2e::ExpectFrameLikeReference(dir_ / ("frames/" + e2e::FrameName(end + SCENE_AT)), "scene_after_race.png");
+
+  e2e::Picture winner;
+  ASSERT_TRUE(e2e::ReadPpm(dir_ / ("frames/" + e2e::FrameName(end + WINNER_AT)), &winner));
+  ASSERT_EQ(winner.width, 640);
+  // Right of the photo's quad (x 15..316), the picture; inside it the sepia photo.
+  EXPECT_EQ(e2e::PictureMismatches(winner, "winner.qvr", {320, 0, 640, 480}), 0);
+  int ordered = 0, tinted = 0, seen = 0;
+  for (int y = 330; y < 380; ++y)
+    for (int x = 120; x < 220; ++x) {
+      const uint8_t* p = &winner.rgb[(static_cast<size_t>(y) * 640 + x) * 3];
+      ++seen;
+      ordered += p[0] + 8 >= p[1] && p[1] + 8 >= p[2];
+      tinted += p[0] > p[2];
+    }
+  EXPECT_EQ(ordered, seen);
+  EXPECT_GT(tinted, seen / 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // overlay, the highway's decor step during a scene, and the runs' timing
 // with the frame, the load, the poll and the grab recorded (--wrap).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "frontend/frontend.h"
 #include "frontend/scenes.h"
 #include "platform/app.h"
+#include "platform/fatal.h"
 #include "platform/mem.h"
 #include "presentation/presentation.h"
 #include "race/object_types.h"
@@ -25,6 +27,8 @@
 #include "race/tracks.h"
 #include "race/vehicle_steps.h"
 #include "support/test_support.h"
+#include "tools/datakit/lib/boot_set.h"
+#include "tools/datakit/lib/scene_kit.h"
 
 namespace {
 
@@ -39,9 +43,10 @@ std::vector<int32_t> gRowsPlayed;
 void GameQuit() { std::abort(); }
 
 extern "C" {
-// The set-ups and the free themselves, for the tests that call them.
+// The set-ups, the load and the free themselves, for the tests that call them.
 void __real__Z18SceneSetupGameOverv();
 void __real__Z9SceneFreev();
+void __real__Z9SceneLoadPKPKc(const char* const*);
 void __wrap__Z14SceneDrawFramei(int32_t) { ++gFrames; }
 void __wrap__Z9SceneLoadPKPKc(const char* const*) { ++gLoads; }
 void __wrap__Z9SceneFreev() { ++gFrees; }
@@ -377,6 +382,36 @@ TEST_F(Scenes, SceneFreePutsBackTheCarModelAndTheStateBytesAndEndsTheScene) {
   EXPECT_EQ(gPlayer1.ffBumpFrames, 3);
   EXPECT_EQ(gSceneShown, 0);
   m = before;
+}
+
+// A character that did not load, or a frame of it, ends the game on the
+// error screen naming its file.
+TEST_F(Scenes, AMissingCharacterFileEndsTheGameNamingIt) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(datakit::WriteLooseFiles(datakit::SceneCharacterFiles(), dir.path().string(), &error)) << error;
+  char here[4096];
+  ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  static std::string fatal;
+  GameSetFatalErrorHook([](const char* message) { fatal = message; });
+  GameSetQuitHook([] {
+    std::fprintf(stderr, "GameQuit after: %s\n", fatal.c_str());
+    std::_Exit(1);
+  });
+  for (const char* file : {"perso/pp01.3ds", "perso/pp07.3ds", "perso/pw09.3ds"}) {
+    SCOPED_TRACE(file);
+    const std::string moved = std::string(file) + ".away";
+    ASSERT_EQ(::rename(file, moved.c_str()), 0);
+    std::string shown = file;
+    shown[5] = '.';  // the game names it with a backslash
+    const char* const* list = file[7] == 'p' ? SceneGameOverFiles : SceneAfterRaceFiles;
+    EXPECT_DEATH(__real__Z9SceneLoadPKPKc(list), "GameQuit after: " + shown);
+    ASSERT_EQ(::rename(moved.c_str(), file), 0);
+  }
+  GameSetFatalErrorHook(nullptr);
+  GameSetQuitHook(nullptr);
+  ASSERT_EQ(::chdir(here), 0);
 }
 
 TEST_F(Scenes, TheHighwaysDecorStepRunsThePoliceRingWhileASceneIsShown) {

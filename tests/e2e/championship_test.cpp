@@ -119,7 +119,17 @@ class Championship : public e2e::GameRun {
   }
 };
 
+// Under AddressSanitizer each of these runs takes 7 to 9 minutes; the normal
+// and float-sanitizer builds run them, and the sanitizers see the podium, the
+// scenes and the saves page in their own suites and the game-over run.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_UNDER_ASAN() GTEST_SKIP() << "the whole championship runs too long under AddressSanitizer"
+#else
+#define SKIP_UNDER_ASAN() (void)0
+#endif
+
 TEST_F(Championship, ASavedChampionshipLoadsBackOnItsNextTrackWithItsStandings) {
+  SKIP_UNDER_ASAN();
   // The menus' own display: a slot names the display it was saved in, and the
   // menus offer it again only when the machine has it.
   const std::string preset = "TORVANE_TEST_RACE='track=0 mode=3 display=2'";
@@ -137,14 +147,14 @@ TEST_F(Championship, ASavedChampionshipLoadsBackOnItsNextTrackWithItsStandings) 
   EXPECT_EQ(TracesTracks(), (std::vector<int>{0, 2}));
   SaveSlot saved[SAVE_SLOTS];
   ASSERT_TRUE(ReadSaves(saved));
-  EXPECT_EQ(saved[0].used, 1);
+  EXPECT_EQ(+saved[0].used, 1);  // packed: each field read as a value
   EXPECT_STREQ(saved[0].label, "CUP");
-  EXPECT_EQ(saved[0].gameMode, 3);
-  EXPECT_EQ(saved[0].trackIndex, 2);
+  EXPECT_EQ(+saved[0].gameMode, 3);
+  EXPECT_EQ(+saved[0].trackIndex, 2);
   int points = saved[0].playerPoints[0];
-  for (int32_t p : saved[0].computerPoints) points += p;
+  for (int i = 0; i < 5; ++i) points += saved[0].computerPoints[i];
   EXPECT_GT(points, 0) << "the first race's totals";
-  for (int i = 1; i < SAVE_SLOTS; ++i) EXPECT_EQ(saved[i].used, 0) << i;
+  for (int i = 1; i < SAVE_SLOTS; ++i) EXPECT_EQ(+saved[i].used, 0) << i;
 
   // A fresh run: the saves category, "load", enter, the first slot; start.
   // In the race, Esc and save again: the same game under a second label.
@@ -158,7 +168,7 @@ TEST_F(Championship, ASavedChampionshipLoadsBackOnItsNextTrackWithItsStandings) 
   SaveSlot again[SAVE_SLOTS];
   ASSERT_TRUE(ReadSaves(again));
   EXPECT_EQ(std::memcmp(&again[0], &saved[0], SAVE_SLOT_BYTES), 0) << "the loaded slot stays as it was";
-  EXPECT_EQ(again[1].used, 1);
+  EXPECT_EQ(+again[1].used, 1);
   EXPECT_STREQ(again[1].label, "CUP2");
   // Everything after the label and the date: track, modes, vehicles, kit,
   // the standings and the totals.
@@ -174,6 +184,7 @@ TEST_F(Championship, ASavedChampionshipLoadsBackOnItsNextTrackWithItsStandings) 
 constexpr int SCENE_AT = 2000, WINNER_AT = 2300;
 
 TEST_F(Championship, TheLastRaceWonEndsInTheCelebrationAndTheWinnerPictureWithItsPhoto) {
+  SKIP_UNDER_ASAN();
   datakit::KitSaveSlot ice{};
   ice.used = 1;
   std::strcpy(ice.label, "ICE");

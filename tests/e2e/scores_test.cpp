@@ -128,8 +128,8 @@ TEST_F(BestTimes, AnArcadeRaceInTheTopTenLeavesPlayerOnesNameAndTime) {
     const ScoresRow row = rowAt(desert + static_cast<uint32_t>(r) * sizeof(ScoresRow));
     if (std::strncmp(row.name, "SPIELER 1", sizeof row.name) != 0) continue;
     found = true;
-    EXPECT_EQ(row.raceMs, race);
-    EXPECT_EQ(row.lapMs, *std::min_element(laps.begin(), laps.end()));
+    EXPECT_EQ(+row.raceMs, race);  // packed: read as values
+    EXPECT_EQ(+row.lapMs, *std::min_element(laps.begin(), laps.end()));
   }
   EXPECT_TRUE(found) << "player 1's row";
 }

@@ -309,19 +309,22 @@ TEST_F(Scenes, TheRingIsTheSameEveryTimeAtItsDistancesAndStopsAt900Placements) {
   for (int32_t k = 0; k < 8; ++k) {
     SCOPED_TRACE(k);
     const float r = static_cast<float>(40 + (RandNextAbs() & 31));
-    const ObjectPlacement& p = gPlacements[k];
-    EXPECT_EQ(p.type, 12);
-    EXPECT_FLOAT_EQ(p.x, 100.0f + r * (MathCos(128 * k) + MathSin(128 * k)));
-    EXPECT_FLOAT_EQ(p.z, 200.0f + r * (MathSin(128 * k) - MathCos(128 * k)));
-    EXPECT_NEAR(std::hypot(p.x - 100.0f, p.z - 200.0f), r * std::sqrt(2.0f), 0.01f);
+    // The placements are packed: their fields are read into values of their own.
+    const int type = gPlacements[k].type, yaw = gPlacements[k].yaw;
+    const float x = gPlacements[k].x, z = gPlacements[k].z;
+    EXPECT_EQ(type, 12);
+    EXPECT_FLOAT_EQ(x, 100.0f + r * (MathCos(128 * k) + MathSin(128 * k)));
+    EXPECT_FLOAT_EQ(z, 200.0f + r * (MathSin(128 * k) - MathCos(128 * k)));
+    EXPECT_NEAR(std::hypot(x - 100.0f, z - 200.0f), r * std::sqrt(2.0f), 0.01f);
     // The desert's animals face the car: the direction itself.
-    EXPECT_EQ(p.yaw, MathAngleTo(p.x, p.z, 100.0f, 200.0f));
+    EXPECT_EQ(yaw, MathAngleTo(x, z, 100.0f, 200.0f));
   }
-  const ObjectPlacement first = gPlacements[0];
+  const float firstX = gPlacements[0].x, firstZ = gPlacements[0].z;
   __real__Z18SceneSetupGameOverv();
   ASSERT_EQ(gPlacementCount, 16);
-  EXPECT_EQ(gPlacements[8].x, first.x);
-  EXPECT_EQ(gPlacements[8].z, first.z);
+  const float againX = gPlacements[8].x, againZ = gPlacements[8].z;
+  EXPECT_EQ(againX, firstX);
+  EXPECT_EQ(againZ, firstZ);
 
   gPlacementCount = PLACEMENT_MAX - 3;
   __real__Z18SceneSetupGameOverv();

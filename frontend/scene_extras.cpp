@@ -58,8 +58,11 @@ float& Falling(DrawSlot* s) { return s->boxMaxZ; }
 // The elephant's frame, as its decor step keeps it.
 float& ElephantFrame(DrawSlot* s) { return s->boxMaxX; }
 
+// A mover whose model the track did not load, or for which no slot is free,
+// is left out: nullptr.
 DrawSlot* ClaimMover(MeshHeader* model, uintptr_t user, DrawCallback step, float x, float y, float z) {
-  if (gScene.moverCount >= static_cast<int32_t>(sizeof gScene.movers / sizeof gScene.movers[0])) return nullptr;
+  if (!model || gScene.moverCount >= static_cast<int32_t>(sizeof gScene.movers / sizeof gScene.movers[0]))
+    return nullptr;
   DrawSlot* s = DrawListClaimDynamic(model, user, step, x, y, z);
   if (s) gScene.movers[gScene.moverCount++] = s;
   return s;
@@ -195,11 +198,15 @@ void StepElephant(DrawSlot* s, void* model) {
   DrawYawLit(s, mesh);
 }
 
-void SetupPlough() {
-  MeshHeader* model = gObjectModels[ROW_PLOUGH];
+// A mover of the object type's row standing on the ground at (dx, dz) from the car.
+DrawSlot* ClaimGroundMover(int32_t row, DrawCallback step, float dx, float dz) {
   const Vehicle* car = Car();
-  const float x = car->pose.x + PLOUGH_START_X, z = car->pose.z + PLOUGH_START_Z;
-  DrawSlot* s = model ? ClaimMover(model, 0, StepPlough, x, TerrainHeightAt(x, z), z) : nullptr;
+  const float x = car->pose.x + dx, z = car->pose.z + dz;
+  return ClaimMover(gObjectModels[row], 0, step, x, TerrainHeightAt(x, z), z);
+}
+
+void SetupPlough() {
+  DrawSlot* s = ClaimGroundMover(ROW_PLOUGH, StepPlough, PLOUGH_START_X, PLOUGH_START_Z);
   if (!s) return;
   Heading(s) = 0.0f;
   SfxLoopEffectAt(SFX_SNOW, s->x, s->y, s->z);
@@ -220,10 +227,8 @@ void SetupRocks() {
     const float a = static_cast<float>(RandNext() % 15), b = static_cast<float>(RandNext() % 15);
     const float up = static_cast<float>(RandNextAbs() & 31);
     const float spin = static_cast<float>(RandNextAbs() & 511);
-    MeshHeader* model = gObjectModels[row];
-    DrawSlot* s = model ? ClaimMover(model, static_cast<uintptr_t>(k), StepRock, car->pose.x + a,
-                                     car->pose.y + ROCK_HEIGHT + up, car->pose.z + b)
-                        : nullptr;
+    DrawSlot* s = ClaimMover(gObjectModels[row], static_cast<uintptr_t>(k), StepRock, car->pose.x + a,
+                             car->pose.y + ROCK_HEIGHT + up, car->pose.z + b);
     if (!s) continue;
     Spin(s) = spin;
     Landed(s) = Falling(s) = 0.0f;
@@ -231,10 +236,7 @@ void SetupRocks() {
 }
 
 void SetupElephant() {
-  MeshHeader* model = gObjectModels[ROW_ELEPHANT];
-  const Vehicle* car = Car();
-  const float x = car->pose.x + ELEPHANT_START_X, z = car->pose.z + ELEPHANT_START_Z;
-  DrawSlot* s = model ? ClaimMover(model, 0, StepElephant, x, TerrainHeightAt(x, z), z) : nullptr;
+  DrawSlot* s = ClaimGroundMover(ROW_ELEPHANT, StepElephant, ELEPHANT_START_X, ELEPHANT_START_Z);
   if (!s) return;
   s->boxMinZ = ElephantFrame(s) = 0.0f;
   Heading(s) = ELEPHANT_HEADING;

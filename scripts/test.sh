@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
-#   scripts/test.sh                   the normal build, in build/
-#   scripts/test.sh --sanitize        with AddressSanitizer and UBSan, in build-asan/
-#   scripts/test.sh --sanitize-float  the whole-program tests (tests/e2e) and the
-#                                     race suites (tests/race) built with clang's
-#                                     float-cast-overflow and float-divide-by-zero
-#                                     checks, in build-fpsan/
+#   scripts/test.sh                   the normal build, in build/: every test
+#   scripts/test.sh --sanitize        the unit and suite tests (all but the
+#                                     whole-program ones) built with clang's
+#                                     AddressSanitizer and UBSan at -O1, in build-asan/
+#   scripts/test.sh --sanitize-float  the whole-program tests (tests/e2e and the
+#                                     tools' runs) and the race suites built with
+#                                     clang's float-cast-overflow and
+#                                     float-divide-by-zero checks, in build-fpsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,15 +17,18 @@ options=(-DTORVANE_WERROR=ON)
 targets=()
 test_dirs=(.)
 if [ "${1:-}" = "--sanitize" ]; then
+  # The whole programs run under the float checks instead: under
+  # AddressSanitizer each takes minutes.
+  export CC=clang CXX=clang++
   build=build-asan
-  options+=(-DTORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DTORVANE_BENCH=OFF)
+  options+=(-DTORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DTORVANE_BENCH=OFF -DTORVANE_WHOLE_PROGRAM_TESTS=OFF)
 elif [ "${1:-}" = "--sanitize-float" ]; then
   # Optimised as usual: these checks cost little, and the races run at full length.
   export CC=clang CXX=clang++
   build=build-fpsan
   options+=(-DTORVANE_SANITIZE_FLOAT=ON -DTORVANE_BENCH=OFF)
-  test_dirs=(tests/e2e tests/race)
-  targets=(--target tests/e2e/all tests/race/all)
+  test_dirs=(tests/e2e tests/race tests/pak)
+  targets=(--target tests/e2e/all tests/race/all tests/pak/all)
 fi
 
 bash scripts/setup.sh

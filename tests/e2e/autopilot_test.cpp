@@ -46,8 +46,7 @@ class AutopilotRun : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   void SetUp() override {
-    std::filesystem::create_directories(dir_.path() / "data");
-    ASSERT_EQ(Run("'" DATAKIT_PATH "' ."), 0);
+    ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data"));
   }
   // The autopilot's run (its script, and `extra` arguments after it), then
   // torvane replaying the script (with the settings `replayEnv`, "NAME='value' ");

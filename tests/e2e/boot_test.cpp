@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data_kit.h"
 #include "ppm.h"
 #include "screen_picture.h"
 #include "support/test_support.h"
@@ -54,7 +55,7 @@ class Boot : public ::testing::Test {
 constexpr const char* TO_THE_MAIN_PAGE = "f70 end\n";
 
 TEST_F(Boot, ShowsTheIntroFromTheArchivesThenTheMainPage) {
-  ASSERT_EQ(Run("'" DATAKIT_PATH "' ."), 0);
+  ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data"));
   EXPECT_EQ(RunGame(TO_THE_MAIN_PAGE), 0) << dir_.Read("stderr.txt");
   Frame intro, menu;
   ASSERT_TRUE(ReadPpm(dir_ / "frames/frame00002.ppm", &intro));
@@ -103,7 +104,7 @@ TEST_F(Boot, StartsOnArchivesWhoseLzEntriesOutnumberTheirFiles) {
 }
 
 TEST_F(Boot, WithoutArchivesReadsLooseFiles) {
-  ASSERT_EQ(Run("'" DATAKIT_PATH "' --loose ."), 0);
+  ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data", e2e::Kit::LOOSE));
   ASSERT_FALSE(std::filesystem::exists(dir_.path() / "data/rur0.pak"));
   EXPECT_EQ(RunGame(TO_THE_MAIN_PAGE), 0) << dir_.Read("stderr.txt");
   Frame intro;
@@ -112,7 +113,7 @@ TEST_F(Boot, WithoutArchivesReadsLooseFiles) {
 }
 
 TEST_F(Boot, ADamagedDirectoryArchiveIsReportedAndTheGameEnds) {
-  ASSERT_EQ(Run("'" DATAKIT_PATH "' ."), 0);
+  ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data"));
   std::filesystem::resize_file(dir_.path() / "data/rur0.pak", 40);
   EXPECT_EQ(RunGame("1000 press A\n"), 1);
   EXPECT_NE(dir_.Read("stderr.txt").find("TALVEROS ERROR... rur0.pak entry"), std::string::npos)
@@ -130,7 +131,7 @@ TEST_F(Boot, ADamagedDirectoryArchiveIsReportedAndTheGameEnds) {
 // without them: the intro and the main page as torvane shows them but for
 // green's lowest bit.
 TEST_F(Boot, TorvaneD3dRunsTheSameScriptWithAndWithoutSettings) {
-  ASSERT_EQ(Run("'" DATAKIT_PATH "' ."), 0);
+  ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data"));
   std::string config(12, '\0');
   const int32_t head[3] = {0, 0, 1};  // Direct3D, filtering off, dithering on
   std::memcpy(config.data(), head, 12);
@@ -149,7 +150,7 @@ TEST_F(Boot, TorvaneD3dRunsTheSameScriptWithAndWithoutSettings) {
   }
   // The same from loose files.
   std::filesystem::remove_all(dir_.path() / "data");
-  ASSERT_EQ(Run("'" DATAKIT_PATH "' --loose ."), 0);
+  ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data", e2e::Kit::LOOSE));
   std::filesystem::remove_all(dir_.path() / "frames");
   EXPECT_EQ(RunGame(TO_THE_MAIN_PAGE, TORVANED3D_PATH), 0) << dir_.Read("stderr.txt");
   Frame intro;
@@ -160,7 +161,7 @@ TEST_F(Boot, TorvaneD3dRunsTheSameScriptWithAndWithoutSettings) {
 // The quit's credits in both programs: the first lines over black and the
 // race's first window, until a key ends the game through its shutdown.
 TEST_F(Boot, BothProgramsEndInTheCreditsOverBlack) {
-  ASSERT_EQ(Run("'" DATAKIT_PATH "' ."), 0);
+  ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data"));
   for (const char* program : {TORVANE_PATH, TORVANED3D_PATH}) {
     SCOPED_TRACE(program);
     std::filesystem::remove_all(dir_.path() / "frames");
@@ -187,7 +188,7 @@ TEST_F(Boot, BothProgramsEndInTheCreditsOverBlack) {
 // race's 320 x 200, shows the scene's sepia photo until a key; then the main
 // page, without the resume button, since that race is over. Both programs.
 TEST_F(Boot, ARaceLeftAloneEndsOnTheGameOverPictureWithThePhotoAndAKeyOpensTheMainPage) {
-  ASSERT_EQ(Run("'" DATAKIT_PATH "' ."), 0);
+  ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data"));
   dir_.Write("script.txt", "f10600 press A\nf10700 end\n");
   for (const char* program : {TORVANE_PATH, TORVANED3D_PATH}) {
     SCOPED_TRACE(program);
@@ -228,7 +229,7 @@ TEST_F(Boot, ARaceLeftAloneEndsOnTheGameOverPictureWithThePhotoAndAKeyOpensTheMa
 // The reserved name that turns the frame-rate keys on, typed on the vehicle
 // choice page; in the race V saves the screen, in either program.
 TEST_F(Boot, TheReservedNameLetsVSaveTheRaceScreen) {
-  ASSERT_EQ(Run("'" DATAKIT_PATH "' ."), 0);
+  ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data"));
   std::string script;
   int f = 100;
   auto click = [&](int x, int y) {

@@ -120,13 +120,10 @@ class Championship : public e2e::GameRun {
 };
 
 // Under AddressSanitizer each of these runs takes 7 to 9 minutes; the normal
-// and float-sanitizer builds run them, and the sanitizers see the podium, the
-// scenes and the saves page in their own suites and the game-over run.
-#if defined(__SANITIZE_ADDRESS__)
-#define SKIP_UNDER_ASAN() GTEST_SKIP() << "the whole championship runs too long under AddressSanitizer"
-#else
-#define SKIP_UNDER_ASAN() (void)0
-#endif
+// and float-check builds run them, and AddressSanitizer sees the podium, the
+// scenes and the saves page in their own suites.
+#define SKIP_UNDER_ASAN() \
+  if (ADDRESS_SANITIZED) GTEST_SKIP() << "the whole championship runs too long under AddressSanitizer"
 
 TEST_F(Championship, ASavedChampionshipLoadsBackOnItsNextTrackWithItsStandings) {
   SKIP_UNDER_ASAN();

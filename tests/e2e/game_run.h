@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data_kit.h"
 #include "ppm.h"
 #include "support/png_rgb.h"
 #include "support/test_support.h"
@@ -58,8 +59,7 @@ class GameRun : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   void SetUp() override {
-    std::filesystem::create_directories(dir_.path() / "data");
-    ASSERT_EQ(Run("'" DATAKIT_PATH "' ."), 0);
+    ASSERT_TRUE(CopyDataKit(dir_.path() / "data"));
   }
   // One headless run of script.txt writing `trace` and the frames listed in
   // `at` into the folder `frames`; `env` adds settings ("NAME='value' ...").

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "data_kit.h"
 #include "support/test_support.h"
 
 namespace {
@@ -65,8 +66,7 @@ class KitRaces : public ::testing::TestWithParam<KitRace> {
 TEST_P(KitRaces, TheAutopilotsRaceEndsByItsFinishWithEveryCarRoundEveryLap) {
   if (ADDRESS_SANITIZED) GTEST_SKIP() << "a whole race takes minutes under the sanitizer";
   const KitRace& race = GetParam();
-  std::filesystem::create_directories(dir_.path() / "data");
-  ASSERT_EQ(Run("'" DATAKIT_PATH "' ."), 0);
+  ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data"));
   ASSERT_EQ(Run("TORVANE_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TORVANE_TEST_RACE='display=0 track=" +
                 std::to_string(race.track) + "' TORVANE_TRACE='" + (dir_ / "trace.txt") + "' '" AUTOPILOT_PATH "' '" +
                 (dir_ / "script.txt") + "'"),

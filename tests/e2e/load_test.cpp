@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "data_kit.h"
 #include "support/ppm.h"
 #include "support/test_support.h"
 
@@ -42,7 +43,7 @@ class LoadRace : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // The kit's files loose, so that one of them can be taken away.
-  void SetUp() override { ASSERT_EQ(Run("'" DATAKIT_PATH "' --loose ."), 0); }
+  void SetUp() override { ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data", e2e::Kit::LOOSE)); }
   int RunGame(const std::string& script, const std::string& name, const std::string& at,
               const std::string& preset = "track=0") {
     dir_.Write(name + ".script", script);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "data_kit.h"
 #include "net_trace.h"
 #include "support/test_support.h"
 
@@ -78,10 +79,7 @@ class HostilePeer : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     port_ = std::getenv("TORVANE_NET_PORT") ? std::getenv("TORVANE_NET_PORT") : "26400";
-    ASSERT_EQ(std::system(("mkdir -p '" + (dir_ / "host") + "' && cd '" + (dir_ / "host") + "' && '" DATAKIT_PATH
-                           "' . >/dev/null")
-                              .c_str()),
-              0);
+    ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "host"));
   }
   std::string Read(const std::string& file) { return dir_.Read(file); }
   TempDir dir_;

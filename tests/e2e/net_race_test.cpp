@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data_kit.h"
 #include "net_trace.h"
 #include "support/test_support.h"
 
@@ -19,11 +20,7 @@ namespace {
 // Each machine follows the others' cars from their states alone (their finish
 // too): a machine too slow for the sped-up clock, as under the sanitizers,
 // steps them too coarsely to see them cross the line, so it runs at real time.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* CLOCK = "TORVANE_REAL_CLOCK=1";
-#else
-constexpr const char* CLOCK = "TORVANE_REAL_CLOCK=4";
-#endif
+constexpr const char* CLOCK = ADDRESS_SANITIZED ? "TORVANE_REAL_CLOCK=1" : "TORVANE_REAL_CLOCK=4";
 constexpr int RUN_LIMIT_S = 400;  // every process of a run ends by then, or the run fails
 // How long (game clock) each machine stays after its race's end: through the
 // fade, the podium's results exchange and its 10 seconds, into the menus.
@@ -34,8 +31,7 @@ class NetRace : public ::testing::Test {
   // Each machine's kit folder, copied from one written once.
   void SetUp() override {
     port_ = std::getenv("TORVANE_NET_PORT") ? std::getenv("TORVANE_NET_PORT") : "26000";
-    ASSERT_EQ(Shell("mkdir -p '" + (dir_ / "kit") + "' && cd '" + (dir_ / "kit") + "' && '" DATAKIT_PATH "' . >/dev/null"),
-              0);
+    ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "kit"));
   }
   int Shell(const std::string& command) {
     const int status = std::system(command.c_str());

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "data_kit.h"
 #include "support/test_support.h"
 
 namespace {
@@ -26,7 +27,7 @@ TEST(DemoSoak, TheSecondAndThirdRoundsOfTrackLoadsLeaveTheSameFigures) {
   TempDir dir;
   std::filesystem::create_directories(dir.path() / "data");
   const std::string data = dir / "data";
-  ASSERT_EQ(std::system(("cd '" + data + "' && '" DATAKIT_PATH "' . >/dev/null").c_str()), 0);
+  ASSERT_TRUE(e2e::CopyDataKit(data));
   const std::string command = "cd '" + data +
                               "' && TORVANE_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" SOAK_PATH
                               "' 3 5 " + KIT_TRACKS + " >'" + (dir / "out.txt") + "' 2>'" + (dir / "err.txt") + "'";

@@ -55,8 +55,7 @@ class Sound : public e2e::GameRun {
   // A loose kit in place of the packed one the fixture wrote.
   void MakeLooseKit() {
     std::filesystem::remove_all(dir_.path() / "data");
-    std::filesystem::create_directories(dir_.path() / "data");
-    ASSERT_EQ(Run("'" DATAKIT_PATH "' --loose ."), 0);
+    ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data", e2e::Kit::LOOSE));
   }
   int RunHeard(const std::string& name) {
     dir_.Write("script.txt", SCRIPT);

@@ -40,7 +40,7 @@ TEST(MenuEditionTexts, EveryEditionFitsTheDrums) {
 }
 
 TEST(MenuEditionTexts, TheLabelRuleRejectsWhatTheDrumsCannotShow) {
-  const char* bad[] = {"  TOO SHORT ", "  TOO LONG    ", " lower case  ", " CAF\x90 OLE    ", "\xA5" "ANDU        "};
+  const char* bad[] = {"  TOO SHORT ", "  TOO LONG    ", " lower case  ", " CAF\x90 OLE    ", "\xA5\x41NDU        "};
   for (const char* label : bad) EXPECT_FALSE(MenuLabelValid(label)) << label;
   EXPECT_TRUE(MenuLabelValid("1024X768 16/9"));
   EXPECT_TRUE(MenuLabelValid(" $\x83\x88\x93\x96\x87\xCF\x9A\x8E\x99  "));

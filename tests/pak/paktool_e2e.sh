@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# paktool_e2e.sh good|damaged DATAKIT PAKTOOL
+# paktool_e2e.sh good|damaged DATAKIT PAKTOOL KIT
+# KIT is the folder of the kit the build wrote, packed/ and loose/.
 set -euo pipefail
-mode=$1 datakit=$2 paktool=$3
+mode=$1 datakit=$2 paktool=$3 kit=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$datakit" "$work/data"
+cp -r "$kit/packed" "$work/data"
 
 case $mode in
 good)
@@ -30,7 +31,7 @@ good)
   diff -r "$work/out" "$work/out-lz"
   # The kit's own LZ data set gives back what the kit wrote.
   "$datakit" --method lz "$work/lzdata"
-  "$datakit" --loose "$work/loose"
+  cp -r "$kit/loose" "$work/loose"
   "$paktool" extract "$work/lzdata" "$work/out-kit"
   compared=0
   for f in "$work"/out-kit/*/*.*; do

@@ -95,14 +95,16 @@ void SaveSlotFill(int32_t index) {
     PutKit(s.kit[i], gKitConfig[i]);
   }
   const bool championship = gRace.gameMode == GAME_CHAMPIONSHIP;
+  // Until a race has placed the cars their standing is 0, which is none.
+  auto standing = [championship](int32_t rank) { return championship && rank >= 1 && rank <= 6 ? rank : -1; };
   for (int i = 0; i < COMPUTER_SLOTS; ++i) {
-    s.computerRank[i] = championship ? gVehicleRecords[i].championRank : -1;
+    s.computerRank[i] = standing(gVehicleRecords[i].championRank);
     s.computerPoints[i] = championship ? gVehicleRecords[i].championTotal : 0;
   }
-  s.playerRank[0] = championship ? gPlayer1Vehicle->championRank : -1;
+  s.playerRank[0] = standing(gPlayer1Vehicle->championRank);
   s.playerPoints[0] = championship ? gPlayer1Vehicle->championTotal : 0;
   // Player 2's race is the first computer slot's: a championship keeps it there too.
-  s.playerRank[1] = championship ? gPlayer2Vehicle->championRank : -1;
+  s.playerRank[1] = standing(gPlayer2Vehicle->championRank);
   s.playerPoints[1] = championship ? gPlayer2Vehicle->championTotal : 0;
 }
 

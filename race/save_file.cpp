@@ -33,6 +33,12 @@ void DecodeSlot(const uint8_t* b, SaveSlot* s) {
     s->computerRank[i] = I32(b + 105 + 4 * i);
     s->computerPoints[i] = I32(b + 133 + 4 * i);
   }
+  // A championship saved before its first race went out with standings of 0:
+  // they mean none, and the save stays loadable.
+  for (int i = 0; i < 2; ++i)
+    if (s->playerRank[i] == 0) s->playerRank[i] = -1;
+  for (int i = 0; i < 5; ++i)
+    if (s->computerRank[i] == 0) s->computerRank[i] = -1;
 }
 
 void EncodeSlot(const SaveSlot& s, uint8_t* b) {

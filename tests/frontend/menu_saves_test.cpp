@@ -211,6 +211,25 @@ TEST_F(SavesPage, ALabelStopsAtNineteenCharacters) {
   EXPECT_STREQ(gSaveSlots[0].label, "ABCDEFGHIJKLMNOPQRS");
 }
 
+// Before the run's first race the cars stand nowhere (a standing of 0): the
+// championship saved then reads back as saved, not as an unused slot.
+TEST_F(SavesPage, AChampionshipSavedBeforeAnyRaceLoadsBack) {
+  WriteFile(0);
+  gRace.gameMode = 3;  // championship
+  for (int i = 0; i < 5; ++i) gVehicleRecords[i].championRank = 0;
+  gPlayer1Vehicle->championRank = gPlayer2Vehicle->championRank = 0;
+  Script(Keys(5, "CHAMP") + Click(40, 316, 445) + "f100000 end\n");
+  MenuRunSavesPage(MENU_ACTION_SAVE);
+  std::memset(gSaveSlots, 0, sizeof gSaveSlots);
+  ASSERT_EQ(SaveFileRead(), SAVE_READ_OK);
+  EXPECT_EQ(+gSaveSlots[0].used, 1);
+  EXPECT_STREQ(gSaveSlots[0].label, "CHAMP");
+  EXPECT_EQ(+gSaveSlots[0].gameMode, 3);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(+gSaveSlots[0].computerRank[i], -1) << i;
+  EXPECT_EQ(+gSaveSlots[0].playerRank[0], -1);
+  EXPECT_EQ(+gSaveSlots[1].used, 0);
+}
+
 TEST_F(SavesPage, WithEverySlotUsedTheClickedOneIsOverwritten) {
   WriteFile(14);
   // Row 5 lies at y 126 + 5 x 18.

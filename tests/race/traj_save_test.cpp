@@ -2,6 +2,7 @@
 // by field, and the save's open retries through a file layer that fails.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -284,7 +285,7 @@ TEST_F(Saves, RecordsWithValuesOutOfRangeReadUnused) {
   } cases[] = {
       {"used 2", 0, 2, false},          {"track 10", 53, 10, false},     {"track -1", 53, -1, false},
       {"players mode 3", 57, 3, false}, {"game mode 5", 61, 5, false},   {"controller 4", 69, 4, false},
-      {"vehicle 8", 73, 8, false},      {"vehicle -1", 77, -1, false},   {"computer rank 0", 105, 0, false},
+      {"vehicle 8", 73, 8, false},      {"vehicle -1", 77, -1, false},   {"computer rank 0", 105, 0, true},
       {"computer rank 7", 121, 7, false}, {"player rank -2", 129, -2, false}, {"game mode 4", 61, 4, true},
       {"rank 6", 125, 6, true},         {"vehicle 7", 77, 7, true},
       // What the menus index with a loaded record: the display-mode rows, the
@@ -302,6 +303,22 @@ TEST_F(Saves, RecordsWithValuesOutOfRangeReadUnused) {
     EXPECT_EQ(+gSaveSlots[3].used, c.kept ? 1 : 0);
     EXPECT_EQ(+gSaveSlots[3].trackIndex, c.kept ? 9 : 0);
   }
+}
+
+// Saves written before the game's first race of a championship hold standings
+// of 0: they load, with no standing.
+TEST_F(Saves, ARankOfZeroReadsAsNoStanding) {
+  Le f = SaveFixture();
+  for (uint32_t at : {105u, 121u, 125u}) std::fill_n(f.b.begin() + 3 * 161 + at, 4, 0);
+  dir_.Write("save.rur", f.str());
+  EXPECT_EQ(SaveFileRead(), SAVE_READ_OK);
+  const SaveSlot& s = gSaveSlots[3];
+  EXPECT_EQ(+s.used, 1);
+  EXPECT_EQ(+s.computerRank[0], -1);
+  EXPECT_EQ(+s.computerRank[1], 3);
+  EXPECT_EQ(+s.computerRank[4], -1);
+  EXPECT_EQ(+s.playerRank[0], -1);
+  EXPECT_EQ(+s.playerPoints[0], 77);
 }
 
 TEST_F(Saves, ALabelOrDateWithoutItsEndIsEndedInItsLastByte) {

@@ -31,12 +31,27 @@ constexpr int32_t DEFAULT_LAP_MS = 300000;
 
 void EndName(char* name) { name[SCORES_NAME_BYTES - 1] = '\0'; }
 
+bool TimeValid(int32_t ms, int32_t limit) { return ms > 0 && ms <= limit; }
+
 // A damaged or edited file may leave a name without its end, and a count
-// past the unlock order would open rows that do not exist.
+// past the unlock order would open rows that do not exist. A time of 0 or
+// less could never be beaten and prints as negative minutes, and none beyond
+// the default was ever written: such a row reads as a default one.
 void Sanitise(ScoresImage* image) {
+  const char* name = MenuTextsOf(GAME_EDITION).playerName;
   for (ScoresTable& table : image->tables)
-    for (ScoresEntry& entry : table.entries)
-      for (ScoresRow& row : entry.rows) EndName(row.name);
+    for (ScoresEntry& entry : table.entries) {
+      if (!TimeValid(entry.bestRaceMs, DEFAULT_RACE_MS)) entry.bestRaceMs = DEFAULT_RACE_MS;
+      if (!TimeValid(entry.bestLapMs, DEFAULT_LAP_MS)) entry.bestLapMs = DEFAULT_LAP_MS;
+      for (ScoresRow& row : entry.rows) {
+        EndName(row.name);
+        if (!TimeValid(row.lapMs, DEFAULT_LAP_MS) || !TimeValid(row.raceMs, DEFAULT_RACE_MS)) {
+          ScoresCopyName(row.name, name);
+          row.lapMs = DEFAULT_LAP_MS;
+          row.raceMs = DEFAULT_RACE_MS;
+        }
+      }
+    }
   EndName(image->player1Name);
   EndName(image->player2Name);
   const uint32_t count = image->unlockedCount;

@@ -65,7 +65,7 @@ Image FixtureImage() {
   image.Text(0, "SIGN");
   for (int t = 0; t < 3; ++t)
     for (int e = 0; e < 10; ++e) {
-      const uint32_t base = 100000u * static_cast<uint32_t>(t + 1) + 1000u * static_cast<uint32_t>(e);
+      const uint32_t base = 10000u * static_cast<uint32_t>(t + 1) + 1000u * static_cast<uint32_t>(e);
       image.U32(Image::Entry(t, e), base + 900);
       image.U32(Image::Entry(t, e) + 4, base + 800);
       for (int r = 0; r < 10; ++r) {
@@ -110,10 +110,10 @@ TEST_F(Scores, AnImageLaidOutByteByByteRoundTripsThroughTheFile) {
   const Image plain = FixtureImage();
   std::memcpy(&gScores, plain.b.data(), SCORES_IMAGE_BYTES);
   // The fields sit where the layout puts them.
-  EXPECT_EQ(+gScores.tables[1].entries[3].bestRaceMs, 203900);
-  EXPECT_EQ(+gScores.tables[1].entries[3].bestLapMs, 203800);
-  EXPECT_EQ(+gScores.tables[2].entries[9].rows[7].lapMs, 309071);
-  EXPECT_EQ(+gScores.tables[2].entries[9].rows[7].raceMs, 309072);
+  EXPECT_EQ(+gScores.tables[1].entries[3].bestRaceMs, 23900);
+  EXPECT_EQ(+gScores.tables[1].entries[3].bestLapMs, 23800);
+  EXPECT_EQ(+gScores.tables[2].entries[9].rows[7].lapMs, 39071);
+  EXPECT_EQ(+gScores.tables[2].entries[9].rows[7].raceMs, 39072);
   EXPECT_STREQ(gScores.tables[0].entries[5].rows[4].name, "DRIVER 054");
   EXPECT_STREQ(gScores.player1Name, "ANNA");
   EXPECT_STREQ(gScores.player2Name, "BERTRAM THE 2ND");
@@ -171,6 +171,23 @@ TEST_F(Scores, DamagedFilesGiveTheExpectedImageAndResult) {
   ended.b[PLAYER1_AT + 15] = ended.b[PLAYER2_AT + 15] = 0;
   Image wrongSign = good;
   wrongSign.b[3] = 'S';
+  // A row with a time of 0 or less, or beyond the default, reads as a default
+  // row; an entry's best race and best lap each go back to its default.
+  const std::string player = MenuTextsOf(GAME_EDITION).playerName;
+  auto withRow = [&](int t, int e, int r, uint32_t lap, uint32_t race) {
+    Image image = good;
+    image.U32(Image::Row(t, e, r) + 16, lap);
+    image.U32(Image::Row(t, e, r) + 20, race);
+    return image;
+  };
+  auto defaultRow = [&](int t, int e, int r) {
+    Image image = good;
+    std::memset(&image.b[Image::Row(t, e, r)], 0, 16);
+    image.Text(Image::Row(t, e, r), player.c_str());
+    image.U32(Image::Row(t, e, r) + 16, 300000);
+    image.U32(Image::Row(t, e, r) + 20, 540000);
+    return image;
+  };
 
   const struct {
     const char* what;
@@ -190,6 +207,16 @@ TEST_F(Scores, DamagedFilesGiveTheExpectedImageAndResult) {
       {"count 10", true, Scrambled(with(COUNT_AT, 10)), 1, with(COUNT_AT, 9)},
       {"count 0xFFFFFFFF", true, Scrambled(with(COUNT_AT, 0xFFFFFFFFu)), 1, with(COUNT_AT, 9)},
       {"count 9", true, Scrambled(with(COUNT_AT, 9)), 1, with(COUNT_AT, 9)},
+      {"row lap 0", true, Scrambled(withRow(0, 2, 3, 0, 500)), 1, defaultRow(0, 2, 3)},
+      {"row race -1", true, Scrambled(withRow(1, 9, 9, 400, 0xFFFFFFFFu)), 1, defaultRow(1, 9, 9)},
+      {"row lap past the default", true, Scrambled(withRow(2, 0, 0, 300001, 540000)), 1, defaultRow(2, 0, 0)},
+      {"row race past the default", true, Scrambled(withRow(2, 5, 1, 1, 540001)), 1, defaultRow(2, 5, 1)},
+      {"row at the defaults", true, Scrambled(withRow(0, 0, 0, 300000, 540000)), 1, withRow(0, 0, 0, 300000, 540000)},
+      {"best race 0", true, Scrambled(with(Image::Entry(1, 4), 0)), 1, with(Image::Entry(1, 4), 540000)},
+      {"best race -5", true, Scrambled(with(Image::Entry(0, 1), 0xFFFFFFFBu)), 1, with(Image::Entry(0, 1), 540000)},
+      {"best lap past the default", true, Scrambled(with(Image::Entry(2, 7) + 4, 300001)), 1,
+       with(Image::Entry(2, 7) + 4, 300000)},
+      {"best lap -1", true, Scrambled(with(Image::Entry(0, 0) + 4, 0xFFFFFFFFu)), 1, with(Image::Entry(0, 0) + 4, 300000)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

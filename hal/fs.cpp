@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -183,4 +185,50 @@ bool HalWriteFileAtomic(const char* gamePath, const void* data, uint64_t size) {
   }
   SyncFolder(folder);
   return true;
+}
+
+namespace {
+
+// "<pid>.<n>.tmp" after the file's name and its dot: the process's id, or 0
+// for any other name.
+pid_t TemporaryOwner(const char* rest) {
+  const char* p = rest;
+  pid_t pid = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (pid > 100000000) return 0;
+    pid = pid * 10 + (*p - '0');
+  }
+  if (p == rest || *p++ != '.') return 0;
+  const char* serial = p;
+  while (*p >= '0' && *p <= '9') ++p;
+  if (p == serial || std::string(p) != ".tmp") return 0;
+  return pid;
+}
+
+}  // namespace
+
+int HalRemoveStaleTemporaries(const char* gamePath) {
+  if (!gamePath) return 0;
+  const std::string target = HalResolvePath(gamePath);
+  if (target.empty() || target.back() == '/') return 0;
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return 0;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    const pid_t owner = TemporaryOwner(e->d_name + prefix.size());
+    // A process that still runs may be saving into it this moment.
+    if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    stale.push_back(folder + "/" + e->d_name);
+  }
+  ::closedir(d);
+  int removed = 0;
+  for (const std::string& path : stale) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
 }

@@ -31,3 +31,7 @@ int64_t HalFdLength(int fd);
 // old file byte for byte and no temporary file behind. Every saver of a whole
 // file goes through here.
 bool HalWriteFileAtomic(const char* gamePath, const void* data, uint64_t size);
+// Removes the temporary files HalWriteFileAtomic left beside gamePath when
+// its process was killed before the rename ("<file>.<pid>.<n>.tmp" of a
+// process that no longer runs), and nothing else. Returns how many it removed.
+int HalRemoveStaleTemporaries(const char* gamePath);

@@ -6,6 +6,8 @@
 #include "engine3d/mesh.h"
 #include "engine3d/terrain.h"
 #include "frontend/frontend.h"
+#include "frontend/scores.h"
+#include "hal/fs.h"
 #include "hal/window.h"
 #include "net/net.h"
 #include "platform/app.h"
@@ -18,6 +20,7 @@
 #include "race/ffb.h"
 #include "race/race.h"
 #include "race/terrain_table.h"
+#include "race/track_files.h"
 
 uint8_t gGameFrontEndNeeded;
 
@@ -181,6 +184,9 @@ void GameInit() {
   AssetLoadVehicles();
   TerrainBuild(&gTrackTerrains[0]);
   MusicInit();
+  // A save killed between its write and its rename left its temporary file.
+  HalRemoveStaleTemporaries(SCORES_FILE_NAME);
+  HalRemoveStaleTemporaries(SAVE_FILE_NAME);
   ScoresLoad();
 }
 

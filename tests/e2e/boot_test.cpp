@@ -65,6 +65,24 @@ TEST_F(Boot, ShowsTheIntroFromTheArchivesThenTheMainPage) {
   EXPECT_EQ(dir_.Read("stderr.txt"), "");
 }
 
+// A save killed between its write and its rename left its temporary files:
+// the next start removes them and keeps the saves themselves.
+TEST_F(Boot, TheNextStartRemovesTheTemporariesOfASaveThatWasKilled) {
+  ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data"));
+  std::string saves(2254, '\0');
+  saves.replace(0, 8, "\x01\0\0\0CUP", 7);
+  dir_.Write("data/save.rur", saves);
+  const std::string ended = std::to_string(EndedProcessId());
+  dir_.Write("data/save.rur." + ended + ".0.tmp", "half a save");
+  dir_.Write("data/rur.sc." + ended + ".3.tmp", "half the times");
+  dir_.Write("data/notes." + ended + ".0.tmp", "another program's");
+  EXPECT_EQ(RunGame(TO_THE_MAIN_PAGE), 0) << dir_.Read("stderr.txt");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / ("data/save.rur." + ended + ".0.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / ("data/rur.sc." + ended + ".3.tmp")));
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / ("data/notes." + ended + ".0.tmp")));
+  EXPECT_EQ(dir_.Read("data/save.rur"), saves);
+}
+
 // LZ as another archive writer may store it: literals only, so each entry
 // holds more packed bytes than the file has.
 datakit::Bytes LiteralLz(const datakit::Bytes& data) {

@@ -100,6 +100,24 @@ TEST(HalWriteFileAtomic, ReplacesTheWholeFileAndKeepsItsPermissions) {
   EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"Save.rur", "fresh.cfg"}));
 }
 
+// A save killed between its write and its rename leaves "<file>.<pid>.<n>.tmp";
+// only those of processes that have ended go, whatever the file's case.
+TEST(HalRemoveStaleTemporaries, RemovesOnlyTheTemporariesOfEndedProcesses) {
+  TempDir dir;
+  const std::string ended = std::to_string(EndedProcessId()), running = std::to_string(::getpid());
+  const std::vector<std::string> kept = {"Save.rur", "Save.rur." + running + ".0.tmp", "Save.rur.x.0.tmp",
+                                         "Save.rur." + ended + ".tmp", "Save.rur." + ended + ".1.tmp.old",
+                                         "rur.sc." + ended + ".0.tmp", "Save.rurx." + ended + ".0.tmp"};
+  for (const std::string& name : kept) dir.Write(name, "k");
+  dir.Write("Save.rur." + ended + ".0.tmp", "half");
+  dir.Write("Save.rur." + ended + ".17.tmp", "half");
+  EXPECT_EQ(HalRemoveStaleTemporaries((dir.path().string() + "/SAVE.RUR").c_str()), 2);
+  std::vector<std::string> want = kept;
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(Entries(dir.path()), want);
+  EXPECT_EQ(HalRemoveStaleTemporaries((dir.path().string() + "/missing.sav").c_str()), 0);
+}
+
 // Each way a save can fail leaves the old file byte for byte and nothing else
 // in its folder.
 TEST(HalWriteFileAtomic, AFailedSaveLeavesTheOldFileAndNoTemporary) {

@@ -1,6 +1,7 @@
 // Shared helpers of the test suites.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,6 +26,14 @@ constexpr bool ADDRESS_SANITIZED = false;
 #else
 constexpr bool ADDRESS_SANITIZED = false;
 #endif
+
+// The id of a process that has ended: a child that exits at once, reaped.
+inline pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
 
 // Thrown by the exit hook, so a test sees the process end without leaving.
 struct ExitCalled {

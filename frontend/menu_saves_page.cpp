@@ -15,6 +15,7 @@
 #include "frontend/menu_text.h"
 #include "frontend/menu_view.h"
 #include "frontend/menu_widgets.h"
+#include "frontend/preview.h"
 #include "net/net.h"
 #include "platform/app.h"
 #include "presentation/presentation.h"
@@ -119,6 +120,8 @@ void SaveSlotApply(int32_t index) {
     players[i]->controller = s.controllerType[i];
     players[i]->type = s.vehicleType[i];
     gKitConfig[i] = KitOf(s.kit[i]);
+    // The kit car races as it was saved, not as it was last built.
+    PreviewApplyKitCar(gKitConfig[i], i == 0 ? KIT_ROW_PLAYER1 : KIT_ROW_PLAYER2);
   }
   std::memcpy(&gOptions, s.options, sizeof s.options);
   if (s.gameMode == GAME_CHAMPIONSHIP) {

@@ -50,6 +50,11 @@ int32_t __wrap__Z21MenuTextPrintfCentrediPKcz(int32_t y, const char* format, ...
   return 0;
 }
 void __wrap__Z11MenuRunPagei(int32_t action) { gPageCalls.push_back("RunPage " + std::to_string(action)); }
+bool __wrap__Z18PreviewApplyKitCarRK9KitConfigi(const KitConfig& c, int32_t row) {
+  gPageCalls.push_back("Kit " + std::to_string(c.body) + std::to_string(c.engine) + std::to_string(c.wheels) + " " +
+                       std::to_string(row));
+  return true;
+}
 }
 
 namespace {
@@ -152,7 +157,10 @@ TEST_F(SavesPage, FillAndApplyCopyTheGameAndAChampionshipsStandings) {
   gRace.trackIndex = 0;
   gMenu.championshipTrack = 0;
   gOptions.detailSetting = 0;
+  PageCallsReset();
   SaveSlotApply(4);
+  // Each player's kit car is built again from the saved parts.
+  EXPECT_EQ(PageCallsStarting("Kit"), (std::vector<std::string>{"Kit 123 6", "Kit 301 7"}));
   EXPECT_EQ(gRace.gameMode, 3);
   EXPECT_EQ(gRace.trackIndex, 2);
   EXPECT_EQ(gMenu.championshipTrack, 2);

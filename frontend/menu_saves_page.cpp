@@ -67,7 +67,7 @@ int32_t MenuListSaves(int32_t selected, int32_t browsing) {
     MenuDrawSaveSlotIcons(y, &slot);
     if (count == selected) {
       gHighlightY = y - 4;
-      if (!browsing && (gRace.ticks & 1))
+      if (!browsing && MenuCaretShown())
         MenuTextPrintf(LABEL_X + 8 * static_cast<int32_t>(strnlen(slot.label, sizeof slot.label)), y, "-");
     }
     ++count;

@@ -9,6 +9,7 @@
 #include "frontend/menu_icons.h"
 #include "frontend/menu_items.h"
 #include "frontend/menu_widgets.h"
+#include "hal/clock.h"
 #include "platform/app.h"
 #include "presentation/presentation.h"
 #include "race/race.h"
@@ -59,6 +60,10 @@ void MenuTextEditKey(char* text, size_t capacity, int32_t maxLength) {
 
 void MenuTextResetKey() { gLastKey = -1; }
 
+// On the clock, not on the frame rate, which the frame cap keeps even. Read
+// without moving a headless run's clock on, so a blink costs it no time.
+bool MenuCaretShown() { return (HalTimePeek() / 250u) % 2u == 0u; }
+
 uint8_t MenuTextField(int32_t x, int32_t y, const char* text, int32_t active, int32_t visible, int32_t highlight) {
   char shown[MENU_TEXT_BUFFER];
   const size_t length = strnlen(text, sizeof shown - 1);
@@ -66,7 +71,7 @@ uint8_t MenuTextField(int32_t x, int32_t y, const char* text, int32_t active, in
   const size_t from = length > keep ? length - keep : 0;
   std::memcpy(shown, text + from, length - from);
   shown[length - from] = '\0';
-  if (active && (TruncI32(gRace.frameRate) & 1))
+  if (active && MenuCaretShown())
     MenuTextPrintf(x + 3, y + 4, "%s-", shown);
   else
     MenuTextPrintf(x + 3, y + 4, "%s", shown);

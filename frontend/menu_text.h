@@ -24,6 +24,8 @@ void MenuTextResetKey();
 // With `highlight`, the field lights under the cursor and a press on it
 // returns 1.
 uint8_t MenuTextField(int32_t x, int32_t y, const char* text, int32_t active, int32_t visible, int32_t highlight);
+// Whether a text entry's caret shows now: a quarter second on, a quarter off.
+bool MenuCaretShown();
 // The text cut to `maxChars` characters at (x, y).
 void MenuTextDraw(int32_t x, int32_t y, const char* text, int32_t maxChars);
 // The same with accented letters to their plain capitals, lower case to

@@ -211,6 +211,21 @@ TEST_F(SavesPage, ASaveGoesIntoTheFirstFreeSlotUnderATypedLabel) {
   EXPECT_EQ(+gSaveSlots[1].used, 0);
 }
 
+// The label being typed has its caret on a quarter second, off the next.
+TEST_F(SavesPage, TheChosenLabelsCaretBlinksOnTheClock) {
+  WriteFile(2);
+  ASSERT_EQ(SaveFileRead(), SAVE_READ_OK);
+  for (const auto& [ms, shown] : {std::pair{0u, true}, {250u, false}, {600u, true}, {800u, false}}) {
+    HalClockSet(ms);
+    PageCallsReset();
+    EXPECT_EQ(MenuListSaves(1, 0), 2);
+    EXPECT_EQ(PageCallsStarting("Text 203,151 -").size(), shown ? 1u : 0u) << ms;
+    PageCallsReset();
+    MenuListSaves(1, 1);  // browsing: no caret
+    EXPECT_TRUE(PageCallsStarting("Text 203,151 -").empty()) << ms;
+  }
+}
+
 TEST_F(SavesPage, ALabelStopsAtNineteenCharacters) {
   WriteFile(0);
   Script(Keys(5, "ABCDEFGHIJKLMNOPQRSTUV") + Click(110, 316, 445) + "f100000 end\n");

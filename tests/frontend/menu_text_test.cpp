@@ -9,6 +9,7 @@
 #include "frontend/menu_items.h"
 #include "frontend/menu_text.h"
 #include "frontend/menu_widgets.h"
+#include "hal/clock.h"
 #include "page_fixture.h"
 
 namespace {
@@ -59,12 +60,19 @@ TEST_F(MenuText, OneCharacterAKeyPressBackspaceAndTheLength) {
 
 TEST_F(MenuText, TheFieldShowsTheTextsEndWithACaretAndLightsUnderTheCursor) {
   const char* text = "ABCDEFGHIJKLMNOPQRST";
-  gRace.frameRate = 24.0f;
-  MenuTextField(100, 200, text, 1, 15, 1);
-  EXPECT_STREQ(gMenuTextBuffer, "FGHIJKLMNOPQRST");
-  gRace.frameRate = 25.0f;
-  MenuTextField(100, 200, text, 1, 15, 1);
-  EXPECT_STREQ(gMenuTextBuffer, "FGHIJKLMNOPQRST-");
+  // The caret blinks a quarter second on, a quarter off, and drawing it
+  // does not move the clock.
+  for (uint32_t ms : {0u, 249u, 500u, 1010u}) {
+    HalClockSet(ms);
+    MenuTextField(100, 200, text, 1, 15, 1);
+    EXPECT_STREQ(gMenuTextBuffer, "FGHIJKLMNOPQRST-") << ms;
+    EXPECT_EQ(HalTimePeek(), ms);
+  }
+  for (uint32_t ms : {250u, 499u, 760u}) {
+    HalClockSet(ms);
+    MenuTextField(100, 200, text, 1, 15, 1);
+    EXPECT_STREQ(gMenuTextBuffer, "FGHIJKLMNOPQRST") << ms;
+  }
   MenuTextField(100, 200, text, 0, 30, 1);
   EXPECT_STREQ(gMenuTextBuffer, text);
 

@@ -50,6 +50,16 @@ bool NetworkRace() { return gRace.networkGame != 0; }
 bool FogDetail() { return gOptions.detail[3] != 0; }
 
 int16_t I16(int32_t v) { return static_cast<int16_t>(v); }
+
+// The HUD's text lines, which F3 hides; what they show is still kept up.
+template <typename... Args>
+void HudText(int16_t x, int16_t y, const char* format, Args... args) {
+  if (!gRace.hudText) return;
+  if constexpr (sizeof...(Args) == 0)
+    TextPrintAt(x, y, "%s", format);
+  else
+    TextPrintAt(x, y, format, args...);
+}
 int16_t I16(float v) { return static_cast<int16_t>(TruncI32(v)); }
 
 // The own network vehicle in a network race, else player 1.
@@ -119,13 +129,13 @@ void HudDrawClock() {
   const int32_t w = W(), h = H();
   if (SplitScreen()) {
     const int32_t x = gRace.splitSideBySide ? TruncI32(CX() - static_cast<float>(w * 20 / 512)) : w * 452 / 512;
-    TextPrintAt(I16(x), I16(CY() - static_cast<float>(h * 80 / 384)), "%d:%02d", minutes, seconds);
+    HudText(I16(x), I16(CY() - static_cast<float>(h * 80 / 384)), "%d:%02d", minutes, seconds);
     return;
   }
-  if (gRace.gameMode != 4) TextPrintAt(I16(w * 402 / 512), I16(Y0() + h * 2 / 384), "TIME %d:%02d", minutes, seconds);
+  if (gRace.gameMode != 4) HudText(I16(w * 402 / 512), I16(Y0() + h * 2 / 384), "TIME %d:%02d", minutes, seconds);
   const Vehicle* local = LocalVehicle();
   if (!local) return;
-  TextPrintAt(I16(w * 174 / 512), I16(Y0() + h * 19 / 384), "LAP %d/%d  POS %d", local->lapsDone + 1, gRace.lapCount,
+  HudText(I16(w * 174 / 512), I16(Y0() + h * 19 / 384), "LAP %d/%d  POS %d", local->lapsDone + 1, gRace.lapCount,
               local->position);
 }
 
@@ -139,13 +149,13 @@ void HudDrawLapTimes(Vehicle* vehicle) {
   const int32_t t = vehicle->lastLapMs;
   const int16_t x = I16(X0() + static_cast<float>(w * 2 / 512));
   const int32_t y = Y0() + h * 2 / 384;
-  TextPrintAt(x, I16(y), "LAP  %d:%02d:%02d", t / 60000, t / 1000 % 60, t % 1000 / 10);
+  HudText(x, I16(y), "LAP  %d:%02d:%02d", t / 60000, t / 1000 % 60, t % 1000 / 10);
   const int32_t best = gRaceResults.bestLapMs;
   const int16_t bestY = I16(y + (SplitScreen() ? h * 23 / 384 : h * 20 / 384));
   if (best == VEHICLE_BEST_LAP_NONE)
-    TextPrintAt(x, bestY, "BEST  :  :");
+    HudText(x, bestY, "BEST  :  :");
   else
-    TextPrintAt(x, bestY, "BEST %d:%02d:%02d", best / 60000, best / 1000 % 60, best % 1000 / 10);
+    HudText(x, bestY, "BEST %d:%02d:%02d", best / 60000, best / 1000 % 60, best % 1000 / 10);
 }
 
 void HudDrawLapPosBoost(Vehicle* vehicle) {
@@ -154,21 +164,21 @@ void HudDrawLapPosBoost(Vehicle* vehicle) {
   const int32_t boost = TruncI32(vehicle->boostLeft);
   const bool laps = gRace.gameMode != 0;
   if (!SplitScreen()) {
-    TextPrintAt(I16(w * 226 / 512), I16(y), "BOOST %03d", boost);
+    HudText(I16(w * 226 / 512), I16(y), "BOOST %03d", boost);
   } else if (!gRace.splitSideBySide) {
     const int16_t x = I16(w * 226 / 512 + w * 90 / 512);
     if (laps) {
-      TextPrintAt(x, I16(y), "LAP %d/%d", vehicle->lapsDone + 1, gRace.lapCount);
-      TextPrintAt(x, I16(y + h * 23 / 384), "POS %d", vehicle->position);
+      HudText(x, I16(y), "LAP %d/%d", vehicle->lapsDone + 1, gRace.lapCount);
+      HudText(x, I16(y + h * 23 / 384), "POS %d", vehicle->position);
     }
-    TextPrintAt(I16(w * 226 / 512 - w * 40 / 512), I16(y), "BOOST %03d", boost);
+    HudText(I16(w * 226 / 512 - w * 40 / 512), I16(y), "BOOST %03d", boost);
   } else {
     const int16_t x = I16(X0() + static_cast<float>(w * 160 / 512));
     if (laps) {
-      TextPrintAt(x, I16(y), "LAP %d/%d", vehicle->lapsDone + 1, gRace.lapCount);
-      TextPrintAt(x, I16(y + h * 23 / 384), "POS %d", vehicle->position);
+      HudText(x, I16(y), "LAP %d/%d", vehicle->lapsDone + 1, gRace.lapCount);
+      HudText(x, I16(y + h * 23 / 384), "POS %d", vehicle->position);
     }
-    TextPrintAt(I16(X0() + static_cast<float>(w * 90 / 512)), I16(Y0() + h * 370 / 384), "BOOST %03d", boost);
+    HudText(I16(X0() + static_cast<float>(w * 90 / 512)), I16(Y0() + h * 370 / 384), "BOOST %03d", boost);
   }
 }
 

@@ -66,7 +66,7 @@ struct RaceState {
   uint8_t firstLoad;     // the race loaders load the shared assets once
   uint8_t sessionStart;  // while set, loading copies player 1 over the local network record
   uint8_t extraCar;
-  int32_t hudText;
+  int32_t hudText = 1;  // F3 hides the HUD's text lines
   int32_t gauges;
   int32_t viewWidth;
   int32_t viewLeft;

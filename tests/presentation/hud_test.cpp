@@ -75,6 +75,25 @@ TEST_F(Hud, OneViewShowsClockLapsPositionTimesAndBoost) {
   EXPECT_NE(Find("BEST 1:02:03"), nullptr);
 }
 
+// F3 hides the text lines, in one view and in the halves; the lap time
+// and the race clock they show are still kept.
+TEST_F(Hud, WithTheTextOffNoLineIsPrintedAndTheTimesGoOn) {
+  WholeScreen();
+  gRace.hudText = 0;
+  HudDrawView();
+  EXPECT_EQ(Texts(), Strings{});
+  EXPECT_EQ(+gPlayer1.lastLapMs, 12345);
+  EXPECT_GT(gRace.timeRemaining, 0);
+  gRace.playersMode = 1;
+  SplitHalf(0);
+  HudDrawSplitView(&gPlayer1, 0);
+  HudDrawView();
+  EXPECT_EQ(Texts(), Strings{});
+  gRace.hudText = 1;
+  HudDrawSplitView(&gPlayer1, 0);
+  EXPECT_NE(Find("BOOST 007"), nullptr);
+}
+
 TEST_F(Hud, LapTimesStandBeforeTheStartAndAfterTheFinish) {
   WholeScreen();
   gRace.raceStarted = 0;

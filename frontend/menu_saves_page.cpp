@@ -1,6 +1,7 @@
 // The saved championships: the fourteen slots of save.rur listed, a slot
 // filled from the game or the game set from a slot, and the reset of the
 // standings when a championship starts.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -34,6 +35,8 @@ namespace {
 constexpr int32_t GAME_CHAMPIONSHIP = 3;
 constexpr int32_t COMPUTER_SLOTS = 5;
 constexpr int32_t LIST_Y = 133, ROW_STEP = 18, DATE_X = 120, LABEL_X = 195;
+// Characters are 8 pixels wide: a listed date ends before its label.
+constexpr size_t DATE_CHARS = (LABEL_X - DATE_X) / 8;
 constexpr int32_t AREA_LEFT = 84, AREA_RIGHT = 489, AREA_TOP = 126, AREA_BOTTOM = 379;
 constexpr int32_t LABEL_CHARS = 19;
 constexpr int32_t OK_X = 178, SAVE_X = 316, BUTTON_Y = 445;
@@ -54,6 +57,25 @@ void PutKit(uint8_t (&bytes)[12], const KitConfig& kit) {
   PutU32(bytes + 8, kit.wheels);
 }
 
+// The stored date as the list shows it, in DATE_CHARS at most: a year of four
+// digits that does not fit shows its last two ("12-12-26"); anything else
+// longer is cut. The stored date keeps its form.
+void ListedDate(const char* date, char (&shown)[DATE_CHARS + 1]) {
+  char copy[sizeof SaveSlot{}.date + 1] = {};
+  std::memcpy(copy, date, strnlen(date, sizeof SaveSlot{}.date));
+  size_t length = std::strlen(copy);
+  char* dash = std::strrchr(copy, '-');
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (length > DATE_CHARS && dash && copy + length - dash == 5 && digit(dash[1]) && digit(dash[2]) && digit(dash[3]) &&
+      digit(dash[4])) {
+    std::memmove(dash + 1, dash + 3, 3);  // the last two digits and the end
+    length -= 2;
+  }
+  const size_t kept = std::min(length, DATE_CHARS);
+  std::memcpy(shown, copy, kept);
+  shown[kept] = '\0';
+}
+
 }  // namespace
 
 int32_t MenuListSaves(int32_t selected, int32_t browsing) {
@@ -62,7 +84,9 @@ int32_t MenuListSaves(int32_t selected, int32_t browsing) {
   while (count < SAVE_SLOTS && gSaveSlots[count].used) {
     const SaveSlot& slot = gSaveSlots[count];
     const int32_t y = LIST_Y + ROW_STEP * count;
-    MenuTextPrintf(DATE_X, y, "%s", slot.date);
+    char date[DATE_CHARS + 1];
+    ListedDate(slot.date, date);
+    MenuTextPrintf(DATE_X, y, "%s", date);
     MenuTextPrintf(LABEL_X, y, "%s", slot.label);
     MenuDrawSaveSlotIcons(y, &slot);
     if (count == selected) {

@@ -211,6 +211,22 @@ TEST_F(SavesPage, ASaveGoesIntoTheFirstFreeSlotUnderATypedLabel) {
   EXPECT_EQ(+gSaveSlots[1].used, 0);
 }
 
+// Listed dates end before their labels at x 195, eight pixels a character;
+// the file keeps each date as it was stored.
+TEST_F(SavesPage, AListedDateEndsBeforeItsLabel) {
+  WriteFile(5);
+  const char* stored[] = {"12-12-2026", "2-3-1999", "31-1-2000", "ABCDEFGHIJK", "1-1-20XX"};
+  for (int i = 0; i < 5; ++i) std::strcpy(gSaveSlots[i].date, stored[i]);
+  ASSERT_TRUE(SaveFileWrite());
+  ASSERT_EQ(SaveFileRead(), SAVE_READ_OK);
+  PageCallsReset();
+  EXPECT_EQ(MenuListSaves(-1, 1), 5);
+  EXPECT_EQ(PageCallsStarting("Text 120,"), (std::vector<std::string>{"Text 120,133 12-12-26", "Text 120,151 2-3-1999",
+                                                                        "Text 120,169 31-1-2000", "Text 120,187 ABCDEFGHI",
+                                                                        "Text 120,205 1-1-20XX"}));
+  for (int i = 0; i < 5; ++i) EXPECT_STREQ(gSaveSlots[i].date, stored[i]);
+}
+
 // The label being typed has its caret on a quarter second, off the next.
 TEST_F(SavesPage, TheChosenLabelsCaretBlinksOnTheClock) {
   WriteFile(2);

@@ -26,7 +26,6 @@ constexpr int32_t ARROWS_X = 88;
 constexpr int32_t PLAYERS_TWO = 1;
 constexpr int32_t GAME_CHALLENGE = 2;
 constexpr int32_t RESOLUTIONS = 10, DETAILS = 4, CONTROLLERS = 4, SENSITIVITIES = 3;
-static_assert(KIT_ROW_PLAYER1 == CAR_MODEL_GAME_ROWS && KIT_ROW_PLAYER2 == CAR_MODEL_GAME_ROWS + 1);
 
 const char* Label(int32_t row) { return gMenuItems[static_cast<size_t>(row)].label; }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "race/tracks.h"
+
 struct MeshHeader;
 struct Vehicle;
 
@@ -68,8 +70,8 @@ constexpr int32_t KIT_OVERLAY_STRENGTH = 128;
 // missing kit models, or a call off the main thread: it frees and
 // reallocates meshes that the main thread draws.
 bool PreviewApplyKitCar(const KitConfig& config, int32_t carModelRow);
-// The rows of the two players' own kit cars.
-constexpr int32_t KIT_ROW_PLAYER1 = 6, KIT_ROW_PLAYER2 = 7;
+// The rows of the two players' own kit cars, the first after the game's cars.
+constexpr int32_t KIT_ROW_PLAYER1 = CAR_MODEL_GAME_ROWS, KIT_ROW_PLAYER2 = CAR_MODEL_GAME_ROWS + 1;
 
 // How MeshCombine places its parts; set before each call.
 struct MeshCombineSettings {

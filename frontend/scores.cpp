@@ -33,23 +33,25 @@ void EndName(char* name) { name[SCORES_NAME_BYTES - 1] = '\0'; }
 
 bool TimeValid(int32_t ms, int32_t limit) { return ms > 0 && ms <= limit; }
 
+// The edition's player name with the default times.
+void SetDefaultRow(ScoresRow* row) {
+  ScoresCopyName(row->name, MenuTextsOf(GAME_EDITION).playerName);
+  row->lapMs = DEFAULT_LAP_MS;
+  row->raceMs = DEFAULT_RACE_MS;
+}
+
 // A damaged or edited file may leave a name without its end, and a count
 // past the unlock order would open rows that do not exist. A time of 0 or
 // less could never be beaten and prints as negative minutes, and none beyond
 // the default was ever written: such a row reads as a default one.
 void Sanitise(ScoresImage* image) {
-  const char* name = MenuTextsOf(GAME_EDITION).playerName;
   for (ScoresTable& table : image->tables)
     for (ScoresEntry& entry : table.entries) {
       if (!TimeValid(entry.bestRaceMs, DEFAULT_RACE_MS)) entry.bestRaceMs = DEFAULT_RACE_MS;
       if (!TimeValid(entry.bestLapMs, DEFAULT_LAP_MS)) entry.bestLapMs = DEFAULT_LAP_MS;
       for (ScoresRow& row : entry.rows) {
         EndName(row.name);
-        if (!TimeValid(row.lapMs, DEFAULT_LAP_MS) || !TimeValid(row.raceMs, DEFAULT_RACE_MS)) {
-          ScoresCopyName(row.name, name);
-          row.lapMs = DEFAULT_LAP_MS;
-          row.raceMs = DEFAULT_RACE_MS;
-        }
+        if (!TimeValid(row.lapMs, DEFAULT_LAP_MS) || !TimeValid(row.raceMs, DEFAULT_RACE_MS)) SetDefaultRow(&row);
       }
     }
   EndName(image->player1Name);
@@ -75,15 +77,10 @@ void ScoresCopyName(char* field, const char* name) {
 }
 
 void ResultsInitTable(ScoresTable* table) {
-  const char* name = MenuTextsOf(GAME_EDITION).playerName;
   for (ScoresEntry& entry : table->entries) {
     entry.bestRaceMs = DEFAULT_RACE_MS;
     entry.bestLapMs = DEFAULT_LAP_MS;
-    for (ScoresRow& row : entry.rows) {
-      ScoresCopyName(row.name, name);
-      row.lapMs = DEFAULT_LAP_MS;
-      row.raceMs = DEFAULT_RACE_MS;
-    }
+    for (ScoresRow& row : entry.rows) SetDefaultRow(&row);
   }
 }
 

@@ -147,6 +147,14 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// The folder a resolved path lies in ("." when it names none), and its last
+// component where `name` is given.
+std::string FolderOf(const std::string& target, std::string* name = nullptr) {
+  const size_t slash = target.rfind('/');
+  if (name) *name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+}
+
 // A name beside `target` that nothing else holds, created and opened for writing.
 int CreateTemporary(const std::string& target, mode_t mode, std::string* temporary) {
   static std::atomic<uint32_t> serial{0};
@@ -164,8 +172,7 @@ bool HalWriteFileAtomic(const char* gamePath, const void* data, uint64_t size) {
   if (!gamePath || (!data && size > 0)) return false;
   const std::string target = HalResolvePath(gamePath);
   if (target.empty() || target.back() == '/') return false;
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string folder = FolderOf(target);
 
   struct stat old;
   const bool replacing = ::stat(target.c_str(), &old) == 0;
@@ -211,9 +218,9 @@ int HalRemoveStaleTemporaries(const char* gamePath) {
   if (!gamePath) return 0;
   const std::string target = HalResolvePath(gamePath);
   if (target.empty() || target.back() == '/') return 0;
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+  std::string name;
+  const std::string folder = FolderOf(target, &name);
+  const std::string prefix = name + ".";
   DIR* d = ::opendir(folder.c_str());
   if (!d) return 0;
   std::vector<std::string> stale;

@@ -4,7 +4,9 @@
 #include "presentation/hud.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 
 #include "backend_common/display.h"
 #include "backend_common/draw.h"
@@ -50,17 +52,18 @@ bool NetworkRace() { return gRace.networkGame != 0; }
 bool FogDetail() { return gOptions.detail[3] != 0; }
 
 int16_t I16(int32_t v) { return static_cast<int16_t>(v); }
+int16_t I16(float v) { return static_cast<int16_t>(TruncI32(v)); }
 
 // The HUD's text lines, which F3 hides; what they show is still kept up.
-template <typename... Args>
-void HudText(int16_t x, int16_t y, const char* format, Args... args) {
+__attribute__((format(printf, 3, 4))) void HudText(int16_t x, int16_t y, const char* format, ...) {
   if (!gRace.hudText) return;
-  if constexpr (sizeof...(Args) == 0)
-    TextPrintAt(x, y, "%s", format);
-  else
-    TextPrintAt(x, y, format, args...);
+  char line[TEXT_LINE_BYTES];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  TextPrintAt(x, y, "%s", line);
 }
-int16_t I16(float v) { return static_cast<int16_t>(TruncI32(v)); }
 
 // The own network vehicle in a network race, else player 1.
 Vehicle* LocalVehicle() { return NetworkRace() ? NetOwnRecord() : gPlayer1Vehicle; }

@@ -70,7 +70,8 @@ TEST_F(Boot, ShowsTheIntroFromTheArchivesThenTheMainPage) {
 TEST_F(Boot, TheNextStartRemovesTheTemporariesOfASaveThatWasKilled) {
   ASSERT_TRUE(e2e::CopyDataKit(dir_.path() / "data"));
   std::string saves(2254, '\0');
-  saves.replace(0, 8, "\x01\0\0\0CUP", 7);
+  saves.replace(0, 7, "\x01\0\0\0CUP", 7);
+  ASSERT_EQ(saves.size(), 2254u);
   dir_.Write("data/save.rur", saves);
   const std::string ended = std::to_string(EndedProcessId());
   dir_.Write("data/save.rur." + ended + ".0.tmp", "half a save");

@@ -259,6 +259,9 @@ TEST_F(SavesPage, AChampionshipSavedBeforeAnyRaceLoadsBack) {
   gPlayer1Vehicle->championRank = gPlayer2Vehicle->championRank = 0;
   Script(Keys(5, "CHAMP") + Click(40, 316, 445) + "f100000 end\n");
   MenuRunSavesPage(MENU_ACTION_SAVE);
+  // Written as no standing, not as 0, which older saves hold.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(+gSaveSlots[0].computerRank[i], -1) << i;
+  EXPECT_EQ(+gSaveSlots[0].playerRank[1], -1);
   std::memset(gSaveSlots, 0, sizeof gSaveSlots);
   ASSERT_EQ(SaveFileRead(), SAVE_READ_OK);
   EXPECT_EQ(+gSaveSlots[0].used, 1);

@@ -30,9 +30,9 @@ int32_t MenuNextVehicleType(int32_t player, int32_t type);
 // The debug mode a confirmed driver name sets: 1 and 2 for the two reserved
 // names (exact case), 0 for any other.
 int32_t MenuDebugModeOfName(const char* name);
-// The saves page's listing of the used slots from the first (it stops at an
-// unused one); returns how many. `selected` is highlighted; with `browsing`
-// 0 its label shows the edit caret.
+// The saves page's listing of the used slots, each on its slot's row;
+// returns how many. `selected` (a slot) is highlighted when it holds a save;
+// with `browsing` 0 its label shows the edit caret.
 int32_t MenuListSaves(int32_t selected, int32_t browsing);
 // Keeps a backup of the slot, then writes the game as it stands into it.
 void SaveSlotFill(int32_t index);

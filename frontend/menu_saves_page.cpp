@@ -81,15 +81,18 @@ void ListedDate(const char* date, char (&shown)[DATE_CHARS + 1]) {
 int32_t MenuListSaves(int32_t selected, int32_t browsing) {
   gHighlightY = -1;
   int32_t count = 0;
-  while (count < SAVE_SLOTS && gSaveSlots[count].used) {
-    const SaveSlot& slot = gSaveSlots[count];
-    const int32_t y = LIST_Y + ROW_STEP * count;
+  // Each save on its slot's row, so a row loads the slot it shows whatever
+  // its neighbours hold; an unused or unreadable slot is a blank row.
+  for (int32_t index = 0; index < SAVE_SLOTS; ++index) {
+    const SaveSlot& slot = gSaveSlots[index];
+    if (!slot.used) continue;
+    const int32_t y = LIST_Y + ROW_STEP * index;
     char date[DATE_CHARS + 1];
     ListedDate(slot.date, date);
     MenuTextPrintf(DATE_X, y, "%s", date);
     MenuTextPrintf(LABEL_X, y, "%s", slot.label);
     MenuDrawSaveSlotIcons(y, &slot);
-    if (count == selected) {
+    if (index == selected) {
       gHighlightY = y - 4;
       if (!browsing && MenuCaretShown())
         MenuTextPrintf(LABEL_X + 8 * static_cast<int32_t>(strnlen(slot.label, sizeof slot.label)), y, "-");
@@ -191,10 +194,11 @@ void MenuRunSavesPage(int32_t action) {
     MenuSetCamera();
     MenuFrameBegin();
     MenuUpdateCursor();
-    const int32_t count = MenuListSaves(chosen, editing ? 0 : 1);
-    if (act && saving && first && count < SAVE_SLOTS) {
-      SaveSlotFill(count);
-      chosen = count;
+    MenuListSaves(chosen, editing ? 0 : 1);
+    const int32_t free = SaveFreeSlot();
+    if (act && saving && first && free >= 0) {
+      SaveSlotFill(free);
+      chosen = free;
       editing = true;
       MenuTextResetKey();
     }
@@ -223,7 +227,7 @@ void MenuRunSavesPage(int32_t action) {
         SaveSlotApply(chosen);
         return 3;
       }
-      if (!editing && count == SAVE_SLOTS) {
+      if (!editing && free < 0) {
         SaveSlotFill(chosen);
         editing = true;
         MenuTextResetKey();

@@ -12,6 +12,12 @@ SaveSlot gSaveSlots[SAVE_SLOTS];
 
 namespace {
 
+// The records the last read refused, as they stood in the file: written back
+// unchanged until a save takes their slot, so that nothing a player had is
+// lost to a record this game cannot read.
+uint8_t gKeptBytes[SAVE_SLOTS][SAVE_SLOT_BYTES];
+bool gKept[SAVE_SLOTS];
+
 int32_t I32(const uint8_t* b) { return static_cast<int32_t>(GetU32(b)); }
 
 void DecodeSlot(const uint8_t* b, SaveSlot* s) {
@@ -99,10 +105,11 @@ void SaveEncode(const SaveSlot* slots, uint8_t* out) {
   for (int32_t i = 0; i < SAVE_SLOTS; ++i) EncodeSlot(slots[i], out + i * SAVE_SLOT_BYTES);
 }
 
-int32_t SaveDecode(const uint8_t* file, uint32_t size, SaveSlot* slots) {
+int32_t SaveDecode(const uint8_t* file, uint32_t size, SaveSlot* slots, bool* refused) {
   int32_t result = SAVE_READ_OK;
   const uint32_t whole = size / SAVE_SLOT_BYTES;
   for (uint32_t i = 0; i < static_cast<uint32_t>(SAVE_SLOTS); ++i) {
+    if (refused) refused[i] = false;
     if (i >= whole || !file) {
       MarkUnused(&slots[i]);
       continue;
@@ -113,6 +120,7 @@ int32_t SaveDecode(const uint8_t* file, uint32_t size, SaveSlot* slots) {
     slots[i].date[sizeof slots[i].date - 1] = '\0';
     if (!SlotValid(slots[i])) {
       MarkUnused(&slots[i]);
+      if (refused) refused[i] = true;
       result |= SAVE_READ_REFUSED;
     }
   }
@@ -128,17 +136,34 @@ int32_t SaveFileRead() {
   }
   if (!handle) {
     for (SaveSlot& s : gSaveSlots) MarkUnused(&s);
+    std::memset(gKept, 0, sizeof gKept);
     return SAVE_READ_MISSING;
   }
   uint8_t file[SAVE_FILE_BYTES];
   const uint32_t read = FileRead(handle, file, SAVE_FILE_BYTES);
   FileClose(handle);
-  return SaveDecode(file, read > SAVE_FILE_BYTES ? 0 : read, gSaveSlots);
+  const int32_t result = SaveDecode(file, read > SAVE_FILE_BYTES ? 0 : read, gSaveSlots, gKept);
+  for (int32_t i = 0; i < SAVE_SLOTS; ++i)
+    if (gKept[i]) std::memcpy(gKeptBytes[i], file + i * SAVE_SLOT_BYTES, SAVE_SLOT_BYTES);
+  return result;
+}
+
+bool SaveSlotUnreadable(int32_t index) { return index >= 0 && index < SAVE_SLOTS && gKept[index] && !gSaveSlots[index].used; }
+
+int32_t SaveFreeSlot() {
+  for (int32_t i = 0; i < SAVE_SLOTS; ++i)
+    if (!gSaveSlots[i].used && !SaveSlotUnreadable(i)) return i;
+  // Only then over a record that could not be read.
+  for (int32_t i = 0; i < SAVE_SLOTS; ++i)
+    if (!gSaveSlots[i].used) return i;
+  return -1;
 }
 
 bool SaveFileWrite() {
   uint8_t file[SAVE_FILE_BYTES];
   SaveEncode(gSaveSlots, file);
+  for (int32_t i = 0; i < SAVE_SLOTS; ++i)
+    if (SaveSlotUnreadable(i)) std::memcpy(file + i * SAVE_SLOT_BYTES, gKeptBytes[i], SAVE_SLOT_BYTES);
   for (int32_t attempt = 0; attempt < SAVE_OPEN_ATTEMPTS; ++attempt) {
     if (attempt) AppPumpMessages();
     if (HalWriteFileAtomic(SAVE_FILE_NAME, file, SAVE_FILE_BYTES)) return true;

@@ -137,9 +137,16 @@ enum SaveReadResult : int32_t {
   SAVE_READ_REFUSED = 4,  // records with values out of range read as unused
 };
 int32_t SaveFileRead();
-// The records as a file image, and back; the decoder validates each record.
+// The records as a file image, and back; the decoder validates each record,
+// and marks in `refused` (when given) those it read as unused for their values.
 void SaveEncode(const SaveSlot* slots, uint8_t* out);
-int32_t SaveDecode(const uint8_t* file, uint32_t size, SaveSlot* slots);
+int32_t SaveDecode(const uint8_t* file, uint32_t size, SaveSlot* slots, bool* refused = nullptr);
+// A slot whose record the last read refused and no save has taken since: it is
+// written back as it was read.
+bool SaveSlotUnreadable(int32_t index);
+// Where a new save goes: the first slot that never held a record, else the
+// first unreadable one; -1 when every slot holds a save.
+int32_t SaveFreeSlot();
 // Replaces save.rur whole: true when every byte reached the disk; otherwise
 // the previous file is left as it was.
 bool SaveFileWrite();

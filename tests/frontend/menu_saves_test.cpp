@@ -2,6 +2,7 @@
 // a slot, the standings' reset, and the page played by script over files of
 // none, some and fourteen used slots (the listing's texts and the file as
 // written are what the tests read).
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -199,13 +200,16 @@ TEST_F(SavesPage, ASaveGoesIntoTheFirstFreeSlotUnderATypedLabel) {
   EXPECT_STREQ(gSaveSlots[0].label, "A");
   EXPECT_EQ(+gSaveSlots[4].used, 0);
 
-  // A gap before a used slot: only the slots before it are listed, and the save fills the gap.
+  // A gap before used slots: each save stays on its slot's row, and the save fills the gap.
   WriteFile(4, 1);
   Script("f" + std::to_string(HalFrameCount() + 1) + " lup\n" + Click(5, 178, 445) + "f100000 end\n");
   MenuRunSavesPage(MENU_ACTION_SAVE);
   const std::vector<std::string> labels = Labels();
-  ASSERT_FALSE(labels.empty());
-  EXPECT_EQ(labels.front(), "Text 195,133 A");
+  ASSERT_GE(labels.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 3),
+            (std::vector<std::string>{"Text 195,133 A", "Text 195,169 C", "Text 195,187 D"}));
+  // From the next frame the new save's row, its label not yet typed.
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Text 195,151 "), labels.end());
   // OK after the fill: nothing is written and the slot is as it was.
   EXPECT_TRUE(PageCallsStarting("SaveFileWrite").empty());
   EXPECT_EQ(+gSaveSlots[1].used, 0);
@@ -270,6 +274,58 @@ TEST_F(SavesPage, AChampionshipSavedBeforeAnyRaceLoadsBack) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(+gSaveSlots[0].computerRank[i], -1) << i;
   EXPECT_EQ(+gSaveSlots[0].playerRank[0], -1);
   EXPECT_EQ(+gSaveSlots[1].used, 0);
+}
+
+// A record the game cannot read hides no other: every save is listed on its
+// slot's row and loads, a new save takes the first slot never used, and the
+// unreadable record goes back into the file as it was read until a save takes
+// its slot.
+TEST_F(SavesPage, AnUnreadableSlotHidesNoSaveAndIsKeptUntilOverwritten) {
+  WriteFile(4);
+  {
+    FILE* f = std::fopen("save.rur", "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 53, SEEK_SET);  // slot 0's track index, out of range
+    std::fputc(99, f);
+    std::fclose(f);
+  }
+  auto bytes = [] {
+    std::vector<uint8_t> b(SAVE_FILE_BYTES);
+    FILE* f = std::fopen("save.rur", "rb");
+    if (f) b.resize(std::fread(b.data(), 1, b.size(), f)), std::fclose(f);
+    return b;
+  };
+  const std::vector<uint8_t> damaged = bytes();
+  Script(Click(5, 200, 126 + 2 * 18 + 5) + "f100000 end\n");
+  MenuRunSavesPage(MENU_ACTION_LOAD);
+  const std::vector<std::string> listed = Labels();
+  ASSERT_GE(listed.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + 3),
+            (std::vector<std::string>{"Text 195,151 B", "Text 195,169 C", "Text 195,187 D"}));
+  EXPECT_EQ(gRace.trackIndex, 2);  // slot 2's, as its row shows
+  EXPECT_EQ(gRace.gameMode, 1);
+
+  PageCallsReset();
+  Script(Keys(5, "NEW") + Click(30, 316, 445) + "f100000 end\n");
+  MenuRunSavesPage(MENU_ACTION_SAVE);
+  std::vector<uint8_t> after = bytes();
+  ASSERT_EQ(after.size(), SAVE_FILE_BYTES);
+  EXPECT_TRUE(std::equal(damaged.begin(), damaged.begin() + SAVE_SLOT_BYTES, after.begin()));
+  ASSERT_EQ(SaveFileRead(), SAVE_READ_REFUSED);
+  EXPECT_STREQ(gSaveSlots[4].label, "NEW");
+  EXPECT_TRUE(SaveSlotUnreadable(0));
+
+  // With every readable slot used, the next save goes over the unreadable one.
+  for (int i = 5; i < SAVE_SLOTS; ++i) gSaveSlots[i] = gSaveSlots[4];
+  ASSERT_TRUE(SaveFileWrite());
+  after = bytes();
+  EXPECT_TRUE(std::equal(damaged.begin(), damaged.begin() + SAVE_SLOT_BYTES, after.begin()));
+  PageCallsReset();
+  Script(Keys(5, "ZERO") + Click(40, 316, 445) + "f100000 end\n");
+  MenuRunSavesPage(MENU_ACTION_SAVE);
+  ASSERT_EQ(SaveFileRead(), SAVE_READ_OK);
+  EXPECT_STREQ(gSaveSlots[0].label, "ZERO");
+  EXPECT_STREQ(gSaveSlots[1].label, "B");
 }
 
 TEST_F(SavesPage, WithEverySlotUsedTheClickedOneIsOverwritten) {

@@ -98,6 +98,8 @@ void NetDrawSettingsPanel(int32_t active) {
     if (kind == NET_KIND_IPX || column != kind - 1) DarkenColumn(column);
   RdrDepthOn();
   if (!active) return;
+  // The fields here are always open: Enter types nothing and clicks where
+  // the pointer is, as it does elsewhere.
   switch (kind) {
     case NET_KIND_TCP: MenuTextEditKey(gNetPages.address, NET_ADDRESS_CHARS); break;
     case NET_KIND_MODEM:
@@ -222,6 +224,14 @@ void MenuRunNetGamePage() {
           gNet.probeBusy = 0;
           NetProbeSessions();
         }
+        // Enter leaves the field being typed in, and clicks nothing under the pointer.
+        const bool entered = act && (edited == 1   ? MenuTextEditKey(gNetPages.session, NET_SESSION_CHARS)
+                                     : edited == 2 ? MenuTextEditKey(gNetPages.player, NET_PLAYER_CHARS)
+                                                   : false);
+        if (entered) {
+          edited = 0;
+          MenuPressTaken();
+        }
         if (MenuTextField(381, 203, gNetPages.session, edited == 1, 13, edited != 1) && act) {
           edited = 1;
           MenuTextResetKey();
@@ -230,8 +240,6 @@ void MenuRunNetGamePage() {
           edited = 2;
           MenuTextResetKey();
         }
-        if (act && edited == 1) MenuTextEditKey(gNetPages.session, NET_SESSION_CHARS);
-        if (act && edited == 2) MenuTextEditKey(gNetPages.player, NET_PLAYER_CHARS);
         NetDrawSessionList(act ? 1 : 0);
         int32_t leave = 0;
         if (gNetPages.session[0] && gNetPages.player[0] && MenuPushButton(MIDDLE_X, BUTTON_Y, &host) && act)

@@ -46,6 +46,7 @@ MenuPageEnd MenuRunPageFrames(const MenuPageSpec& page, const std::function<int3
     const int32_t icon = MenuFrameEnd(1);
     if (!act) return 0;
     if (own >= MENU_PAGE_OWN) return own;
+    if (own == MENU_PAGE_CONFIRM) return OK_PRESSED;
     return pressed ? OK_PRESSED : icon >= 0 ? ICON : 0;
   };
   int32_t outcome = 0;

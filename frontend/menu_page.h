@@ -18,6 +18,10 @@ struct MenuPageSpec {
   bool ownWayBack = false;
 };
 
+// What a page's widgets return to leave the page as its OK button does (Enter
+// confirming a text entry).
+constexpr int32_t MENU_PAGE_CONFIRM = -1;
+
 enum MenuPageEnd : int32_t {
   MENU_PAGE_OK,           // left by OK, after the exit animation
   MENU_PAGE_HANDED_OVER,  // a shortcut icon opened another page, which has run
@@ -27,8 +31,8 @@ enum MenuPageEnd : int32_t {
 
 // Runs the page until it is left. `widgets(act)` draws the page's content
 // between the cursor and the OK button; with act false (the exit animation)
-// it draws the same without acting on a press. It returns 0, or a code from
-// MENU_PAGE_OWN on, which leaves the page (after the exit animation) as OK
+// it draws the same without acting on a press. It returns 0, MENU_PAGE_CONFIRM,
+// or a code from MENU_PAGE_OWN on, which leaves the page (after the exit animation) as OK
 // does and is returned for the caller to act on. `leaving`, when given, runs
 // as the page is left: before the page an icon names runs, before the
 // return to a demo, and after the exit animation before the way back.

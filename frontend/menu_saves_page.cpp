@@ -203,7 +203,9 @@ void MenuRunSavesPage(int32_t action) {
       MenuTextResetKey();
     }
     first = false;
-    if (act && editing && chosen >= 0) MenuTextEditKey(gSaveSlots[chosen].label, LABEL_CHARS);
+    // Enter saves, as the save button does.
+    const bool confirmed = act && editing && chosen >= 0 && MenuTextEditKey(gSaveSlots[chosen].label, LABEL_CHARS);
+    if (confirmed) MenuPressTaken();
     if (act && !editing) {
       const int32_t x = gMenu.cursorX, y = gMenu.cursorY;
       const bool inside = x >= AREA_LEFT && x <= AREA_RIGHT && y >= AREA_TOP && y <= AREA_BOTTOM;
@@ -212,7 +214,7 @@ void MenuRunSavesPage(int32_t action) {
     if (failed) MenuTextPrintfCentred(400, "%s", MenuTextsOf(GAME_EDITION).notSaved);
     int32_t leave = 0;
     if (MenuPushButton(OK_X, BUTTON_Y, &ok)) leave = 1;
-    if (saving && chosen >= 0 && editing && MenuPushButton(SAVE_X, BUTTON_Y, &save)) leave = 2;
+    if (saving && chosen >= 0 && editing && (MenuPushButton(SAVE_X, BUTTON_Y, &save) || confirmed)) leave = 2;
     const int32_t icon = MenuFrameEnd(0);
     if (gHighlightY >= 0) {
       RdrDepthOff();

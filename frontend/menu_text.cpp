@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint8_t BACKSPACE_CODE = 100;
+constexpr uint8_t BACKSPACE_CODE = 100, ENTER_CODE = 101;
 constexpr int32_t SPINNER_W = 13, SPINNER_ARROW_H = 11, SPINNER_HALF = 14, SPINNER_H = 26;
 constexpr int32_t SPINNER_U = 215;
 constexpr int32_t FIELD_GREY = 200, FIELD_ALPHA = 100;
@@ -36,26 +36,28 @@ bool InRange(unsigned char c, unsigned char low, unsigned char high) { return c 
 
 }  // namespace
 
-void MenuTextEditKey(char* text, size_t capacity, int32_t maxLength) {
+bool MenuTextEditKey(char* text, size_t capacity, int32_t maxLength) {
   assert(maxLength >= 0 && static_cast<size_t>(maxLength) < capacity);
-  if (maxLength < 0 || capacity == 0) return;
+  if (maxLength < 0 || capacity == 0) return false;
   if (static_cast<size_t>(maxLength) >= capacity) maxLength = static_cast<int32_t>(capacity - 1);
   AppPumpMessages();
   gRace.noHumanMode = 0;
   AppTimerStart(MENU_IDLE_TIMER);
   const int32_t key = AppLastKeyChar();
-  if (key == gLastKey) return;
+  if (key == gLastKey) return false;
   gLastKey = key;
-  if (key == 0) return;
+  if (key == 0) return false;
+  if (key == ENTER_CODE) return true;
   const size_t length = strnlen(text, capacity - 1);
   if (key == BACKSPACE_CODE) {
     if (length > 0) text[length - 1] = '\0';
-    return;
+    return false;
   }
   if (length < static_cast<size_t>(maxLength)) {
     text[length] = static_cast<char>(key);
     text[length + 1] = '\0';
   }
+  return false;
 }
 
 void MenuTextResetKey() { gLastKey = -1; }

@@ -10,11 +10,12 @@
 // key press, 100 (Backspace) erases the last; the text grows to at most
 // `maxLength` characters. `capacity` is the buffer's size, which must hold
 // maxLength characters and the NUL. Typing counts as activity: the idle time
-// restarts and a demo request is dropped.
-void MenuTextEditKey(char* text, size_t capacity, int32_t maxLength);
+// restarts and a demo request is dropped. Enter (101) types nothing: it
+// returns true, for the page to do what confirms its entry.
+bool MenuTextEditKey(char* text, size_t capacity, int32_t maxLength);
 template <size_t N>
-void MenuTextEditKey(char (&text)[N], int32_t maxLength) {
-  MenuTextEditKey(text, N, maxLength);
+bool MenuTextEditKey(char (&text)[N], int32_t maxLength) {
+  return MenuTextEditKey(text, N, maxLength);
 }
 // Forgets the key seen last, so that the next one pressed types.
 void MenuTextResetKey();

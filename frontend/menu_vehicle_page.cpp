@@ -51,6 +51,9 @@ void MenuRunVehicleChoice() {
   MenuRunPageFrames(
       {"menu2.qvr", MENU_ACTION_VEHICLE_CHOICE, OK_X, OK_Y, true},
       [&](bool act) -> int32_t {
+        // Enter confirms the name as OK does, and clicks nothing under the pointer.
+        const bool confirmed = editing && act && MenuTextEditKey(name(), SCORES_NAME_BYTES, NAME_CHARS);
+        if (confirmed) MenuPressTaken();
         if (twoPlayers && !challenge) MenuPagePlayerChoice(&player, act);
         Vehicle* vehicle = selected();
         if (MenuPushButton(VEHICLE_X, VEHICLE_Y, &vehicleButton) && act) {
@@ -63,14 +66,13 @@ void MenuRunVehicleChoice() {
           }
           VehicleApplyType(vehicle);
         }
-        if (editing && act) MenuTextEditKey(name(), SCORES_NAME_BYTES, NAME_CHARS);
         if (MenuTextField(NAME_X, NAME_Y, name(), editing, NAME_CHARS, !editing) && act) {
           editing = true;
           MenuTextResetKey();
         }
         PreviewDrawVehicle(vehicle, -1, 305, 502);
         MenuRestoreView();
-        return 0;
+        return confirmed ? MENU_PAGE_CONFIRM : 0;
       },
       [&](MenuPageEnd how) {
         if (editing) ScoresSave();

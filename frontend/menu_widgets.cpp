@@ -83,6 +83,11 @@ void MenuUpdateCursor() {
   gMenu.lastCursorY = gMenu.cursorY;
 }
 
+void MenuPressTaken() {
+  gMenu.pressEdge = 0;
+  gMenu.buttonState = 1;
+}
+
 int32_t MenuFrameEnd(int32_t swap) {
   if (gMenu.ambienceSlot >= 0 && SfxSlotFinished(gMenu.ambienceSlot))
     gMenu.ambienceSlot = SfxLoopEffect2D(AMBIENCE_LOOP, MENU_VOLUME);

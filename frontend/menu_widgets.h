@@ -38,6 +38,9 @@ void MenuFrameBegin();
 // The cursor, moved by the arrow keys as well; the left button or Enter as
 // the button, with its press edge; any input restarts the idle time.
 void MenuUpdateCursor();
+// This frame's press belongs to something else (Enter that ended a text
+// entry): no widget sees it, and holding it down makes no new press.
+void MenuPressTaken();
 // The ambience and roll sounds, the frame clock, the icon bar, the fade and,
 // with `swap`, the buffer swap. A clicked icon sets its category; returns it,
 // or -1.

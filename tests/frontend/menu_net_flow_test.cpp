@@ -121,8 +121,11 @@ TEST_F(NetFlow, BackFromTheConnectionPageLeavesNoNetworkAndSoloPlay) {
 
 TEST_F(NetFlow, ConnectHostAndStartWhenEveryoneHasJoined) {
   // The address typed on the connection page, connect; the session name, host.
-  Script(Keys(5, {"1", "0", "0xBE", "7"}) + Click(30, 316, 445) + Click(60, 316, 445) /* no names: nothing */ +
-         Click(70, 400, 208) + Keys(80, {"C", "U", "P"}) + Click(100, 316, 445) + "f100000 end\n");
+  // Enter types nothing; on the session name it leaves the field, so the X
+  // after it goes nowhere.
+  Script(Keys(5, {"1", "0", "0xBE", "7", "ENTER"}) + Click(30, 316, 445) +
+         Click(60, 316, 445) /* no names: nothing */ + Click(70, 400, 208) + Keys(80, {"C", "U", "P", "ENTER", "X"}) +
+         Click(110, 316, 445) + "f100000 end\n");
   gNetParticipants.count = 2;
   gNetParticipants.signalCounters[0] = 0;  // the other has not joined: no start button
   int32_t frames = 0;

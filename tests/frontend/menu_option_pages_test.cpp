@@ -323,7 +323,8 @@ TEST_F(OptionPages, AConfirmedNameSetsTheDebugModeAndIsSavedOnceEdited) {
                         {"TALL FIG NUB ", 0},  {"TALL FIG", 0},     {"SPIELER", 0}};
   for (const Case& c : cases) EXPECT_EQ(MenuDebugModeOfName(c.name), c.debug) << c.name;
 
-  // Typed into the field and confirmed: every track opens; one save.
+  // Typed into the field and confirmed with Enter, which types nothing and
+  // leaves as OK does: every track opens; one save.
   std::strcpy(gScores.player1Name, "");
   gScores.unlockedCount = 3;
   gRace.debugMode = 0;
@@ -334,7 +335,8 @@ TEST_F(OptionPages, AConfirmedNameSetsTheDebugModeAndIsSavedOnceEdited) {
               std::to_string(HalFrameCount() + frame + 2) + " up " + key + "\n";
     frame += 4;
   }
-  Script(typing + Ok(frame + 4, 448) + "f100000 end\n");
+  Script(typing + "f" + std::to_string(HalFrameCount() + frame + 4) + " down ENTER\nf" +
+         std::to_string(HalFrameCount() + frame + 6) + " up ENTER\nf100000 end\n");
   MenuRunVehicleChoice();
   EXPECT_STREQ(gScores.player1Name, "TALL FIG NUB");
   EXPECT_EQ(gRace.debugMode, 2);

@@ -190,7 +190,10 @@ TEST_F(SavesPage, AChampionshipStartResetsEveryStanding) {
 
 TEST_F(SavesPage, ASaveGoesIntoTheFirstFreeSlotUnderATypedLabel) {
   WriteFile(3);
-  Script(Keys(5, "CUP") + Click(30, 316, 445) + "f100000 end\n");
+  // Enter saves as the save button does, and types nothing.
+  const int enter = static_cast<int>(HalFrameCount()) + 20;
+  Script(Keys(5, "CUP") + "f" + std::to_string(enter) + " down ENTER\nf" + std::to_string(enter + 2) +
+         " up ENTER\nf100000 end\n");
   MenuRunSavesPage(MENU_ACTION_SAVE);
   EXPECT_EQ(PageCallsStarting("Picture").front(), "Picture menu10.qvr");
   EXPECT_EQ(PageCallsStarting("SaveFileWrite").size(), 1u);

@@ -39,15 +39,19 @@ TEST_F(MenuText, OneCharacterAKeyPressBackspaceAndTheLength) {
       {"", 15, "+5 down BACKSPACE\n", ""},                                // nothing to erase
       {"ABC", 3, "+5 down D\n", "ABC"},                                   // full
       {"ABC", 3, "+5 down BACKSPACE\n+20 up BACKSPACE\n+20 down D\n", "ABD"},
+      {"AB", 15, "+5 down ENTER\n+20 up ENTER\n+20 down ENTER\n", "AB"},  // Enter types nothing
   };
   for (const Case& c : cases) {
     char text[16] = {};
     std::strcpy(text, c.before);
     Script(c.keys + "+100000 end\n");
     MenuTextResetKey();
-    for (int i = 0; i < 200; ++i) MenuTextEditKey(text, c.max);
+    int entered = 0;
+    for (int i = 0; i < 200; ++i) entered += MenuTextEditKey(text, c.max) ? 1 : 0;
     EXPECT_STREQ(text, c.after) << c.keys;
-    Script("+1 up A\n+1 up B\n+1 up D\n+1 up BACKSPACE\n+100000 end\n");
+    // Each press of Enter reports the entry's end, once.
+    EXPECT_EQ(entered, c.keys.find("ENTER") == std::string::npos ? 0 : 2) << c.keys;
+    Script("+1 up A\n+1 up B\n+1 up D\n+1 up BACKSPACE\n+1 up ENTER\n+100000 end\n");
     for (int i = 0; i < 20; ++i) AppPumpMessages();
   }
   // Typing is activity: a demo request goes, the idle time starts again.

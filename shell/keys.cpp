@@ -8,6 +8,7 @@
 #include "platform/app.h"
 #include "shell/game.h"
 #include "presentation/presentation.h"
+#include "presentation/text.h"
 #include "race/race.h"
 
 uint8_t gGameKeyLatch[2];
@@ -33,6 +34,21 @@ void WaitWhileKeyDown() {
 
 void WaitForKeyPress() {
   while (gKeyScanCode == 0) AppPumpMessages();
+}
+
+// The driving keys (arrows, Space, Ctrl) set only the key bits.
+bool AnyKeyDown() { return gKeyScanCode != 0 || gApp.keyBits != 0; }
+
+// The word over the buffer behind the shown frame, which holds the frame
+// before it, shown once: the race stays on screen and says that it waits.
+void ShowPaused() {
+  const int32_t w = gRdrState.screenWidth, h = gRdrState.screenHeight;
+  RdrBeginScene();
+  RdrSetClipWindow(0, 0, w, h);  // over both halves of a split screen
+  RdrDepthOff();
+  TextPrintCentred(static_cast<int16_t>(h * 11 / 24), "PAUSE");
+  RdrDepthOn();
+  RdrSwapBuffers();
 }
 
 }  // namespace
@@ -96,9 +112,12 @@ int32_t GamePauseOrAbort() {
   if (key == SCAN_P && !gRace.networkGame) {
     AppPauseTimers(1);
     SfxStopAll();
-    while (gKeyScanCode == SCAN_P) AppPumpMessages();
-    WaitForKeyPress();
-    WaitWhileKeyDown();
+    // Every key up first, P and a driving key held with it alike; then any
+    // key ends the pause once it is let go.
+    while (AnyKeyDown()) AppPumpMessages();
+    ShowPaused();
+    while (!AnyKeyDown()) AppPumpMessages();
+    while (AnyKeyDown()) AppPumpMessages();
     DecorStartAmbientSound();
     AppResumeTimers(1);
   }

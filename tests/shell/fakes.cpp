@@ -61,6 +61,8 @@ bool RdrSetMode(DisplayMode* mode, uint32_t) {
 void RdrClear(int32_t r, int32_t g, int32_t b) {
   Note("RdrClear(" + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + ")");
 }
+void RdrBeginScene() { Note("BeginScene"); }
+void RdrSetClipWindow(int32_t, int32_t, int32_t, int32_t) {}
 void RdrSwapBuffers() {
   Note("Swap");
   HalNoteFrame();
@@ -81,6 +83,16 @@ void DotFontPrintf(int32_t, int32_t, const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   Note(std::string("Print:") + text + (gKeyScanCode ? " (key down)" : ""));
+}
+void RdrDepthOff() {}
+void RdrDepthOn() {}
+void TextPrintCentred(int16_t, const char* format, ...) {
+  char text[DOT_FONT_BUFFER];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  Note(std::string("Print:") + text);
 }
 
 // ---- 3D library pools ----

@@ -109,17 +109,28 @@ TEST_F(Keys, EscLeavesANetworkRaceAfterClosingTheSession) {
   EXPECT_FALSE(gFakes.Saw("SfxStopAll"));
 }
 
+// Any key ends the pause, the driving keys too (they set only the key bits);
+// a driving key held with P does not end it as P is let go.
 TEST_F(Keys, PauseFreezesEveryTimerUntilAnyKey) {
-  std::string error;
-  ASSERT_TRUE(HalScriptLoad("+100 up P\n+10000 press A\n+600000 end\n", &error)) << error;
-  Key(HAL_WM_KEYDOWN, 'P');
-  AppTimerSet(1, 20000);  // the race clock
-  uint32_t before = HalTimePeek();
-  EXPECT_EQ(GamePauseOrAbort(), 0);
-  EXPECT_GE(HalTimePeek() - before, 10000u);
-  EXPECT_LT(AppTimerElapsed(1), 20100u);  // every clock reading of the restore moves it on by 1 ms
-  EXPECT_GE(AppTimerElapsed(1), 20000u);
-  EXPECT_EQ(gFakes.trace, (std::vector<std::string>{"SfxStopAll", "DecorStartAmbientSound"}));
+  for (const char* key : {"A", "SPACE", "UP", "CTRL"}) {
+    ResetFakes();
+    std::string error;
+    ASSERT_TRUE(HalScriptLoad(std::string("+50 down UP\n+100 up P\n+200 up UP\n+10000 press ") + key +
+                                  "\n+600000 end\n",
+                              &error))
+        << error;
+    Key(HAL_WM_KEYDOWN, 'P');
+    AppTimerSet(1, 20000);  // the race clock
+    uint32_t before = HalTimePeek();
+    EXPECT_EQ(GamePauseOrAbort(), 0);
+    EXPECT_GE(HalTimePeek() - before, 10000u) << key;
+    EXPECT_LT(AppTimerElapsed(1), 20100u);  // every clock reading of the restore moves it on by 1 ms
+    EXPECT_GE(AppTimerElapsed(1), 20000u);
+    EXPECT_EQ(gFakes.trace, (std::vector<std::string>{"SfxStopAll", "BeginScene", "Print:PAUSE", "Swap",
+                                                      "DecorStartAmbientSound"}))
+        << key;
+    EXPECT_EQ(gApp.keyBits, 0) << key;
+  }
 }
 
 TEST_F(Keys, FatalErrorWaitsForAHeldKeyThenShowsTheMessage) {

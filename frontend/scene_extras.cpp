@@ -19,6 +19,7 @@
 #include "presentation/decor_objects.h"
 #include "presentation/presentation.h"
 #include "presentation/sfx.h"
+#include "race/assets.h"
 #include "race/object_types.h"
 #include "race/race.h"
 #include "race/track_files.h"
@@ -202,7 +203,7 @@ void StepElephant(DrawSlot* s, void* model) {
 DrawSlot* ClaimGroundMover(int32_t row, DrawCallback step, float dx, float dz) {
   const Vehicle* car = Car();
   const float x = car->pose.x + dx, z = car->pose.z + dz;
-  return ClaimMover(gObjectModels[row], 0, step, x, TerrainHeightAt(x, z), z);
+  return ClaimMover(AssetObjectModel(row), 0, step, x, TerrainHeightAt(x, z), z);
 }
 
 void SetupPlough() {
@@ -215,7 +216,7 @@ void SetupPlough() {
 
 void SetupRocks() {
   for (int32_t row : {ROW_ROCK_A, ROW_ROCK_B})
-    if (MeshHeader* m = gObjectModels[row])
+    if (MeshHeader* m = AssetObjectModel(row))
       for (uint32_t i = 0; i < m->vertexCount; ++i) {
         m->vertices[i].x *= ROCK_SCALE;
         m->vertices[i].y *= ROCK_SCALE;
@@ -282,7 +283,7 @@ void SceneRing(int32_t type, int32_t count, void (*draw)(DrawSlot*, void*)) {
       if (row == ROW_SUNSET_SKIPPED) row = ROW_SUNSET_STANDIN;
     }
     if (gPlacementCount >= PLACEMENT_MAX) return;
-    MeshHeader* model = row >= 0 && row < OBJECT_TYPE_ROWS ? gObjectModels[row] : nullptr;
+    MeshHeader* model = AssetObjectModel(row);
     if (!model) continue;
     const float x = car->pose.x + r * (MathCos(a) + MathSin(a));
     const float z = car->pose.z + r * (MathSin(a) - MathCos(a));

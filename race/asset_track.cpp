@@ -1,6 +1,7 @@
 // Each race's textures and objects: the game-start textures downloaded
 // again, the track's ground and sky lists, the placed-object models of the
 // track, and the tyre-mark blends.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -72,13 +73,19 @@ bool Wanted(const ObjectType& row) {
 
 bool IsEnd(const ObjectType& row) { return std::strcmp(row.name, "end") == 0; }
 
-void LoadObjectRow(int32_t index) {
+// A row the track needs ends the game when its model is missing; one loaded
+// later for a scene is left out with a word on standard error.
+void LoadObjectRow(int32_t index, bool required = true) {
   ObjectType& row = gObjectTypes[index];
   const bool underOthers = row.placement && row.placement->unused != 0;
   const std::string path = (underOthers ? OBJECT_DIRECTORY : "") + std::string(row.name) + ".3ds";
   MeshPlacement placement = row.placement ? *row.placement : MeshPlacement{0, 1.0f, 0.0f, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1, 1};
   placement.scale = row.scale;
   MeshHeader* model = MeshLoad3ds(path.c_str(), underOthers ? OBJECT_DIRECTORY : "", &placement);
+  if (!model && !required) {
+    std::fprintf(stderr, "model %s could not be loaded: left out\n", path.c_str());
+    return;
+  }
   if (!model) AssetMissing(path);
   // A model whose texels are keyed out is point sampled where the back end
   // filters by device state: filtering would bleed the key colour into its
@@ -110,6 +117,12 @@ void LoadObjectRow(int32_t index) {
       names[i] = paths[i].c_str();
     }
     MeshFrameSet* frames = MeshLoadFrames(names, model, &placement);
+    if (!frames && !required) {
+      std::fprintf(stderr, "the frames of model %s could not be loaded: left out\n", path.c_str());
+      MeshFree(model);
+      gObjectModels[index] = nullptr;
+      return;
+    }
     if (!frames) AssetMissing("anim");
     MeshFramesCentre(frames, model);
     row.anim->frameSet = frames;
@@ -209,6 +222,21 @@ void AssetLoadTrackObjects() {
   gAssets.trackLoaded = 1;
 }
 
+// The rows a scene asked for that would not load: asked once a track.
+static bool gObjectRowFailed[OBJECT_TYPE_ROWS];
+
+MeshHeader* AssetObjectModel(int32_t row) {
+  if (row < 0 || row >= OBJECT_TYPE_ROWS || IsEnd(gObjectTypes[row])) return nullptr;
+  if (!gObjectModels[row] && !gObjectRowFailed[row]) {
+    const ObjectType& type = gObjectTypes[row];
+    TexSetColourKey(type.key[0], type.key[1], type.key[2]);
+    LoadObjectRow(row, false);
+    TexSetColourKey(-1, -1, -1);
+    gObjectRowFailed[row] = gObjectModels[row] == nullptr;
+  }
+  return gObjectModels[row];
+}
+
 void AssetFreeTrackObjects() {
   for (int32_t i = 0; i < OBJECT_TYPE_ROWS; ++i) {
     if (i == OBJECT_ROW_POST || !gObjectModels[i]) continue;
@@ -221,6 +249,7 @@ void AssetFreeTrackObjects() {
     gObjectModels[i] = nullptr;
   }
   gObjectModels[OBJECT_ROW_POST] = nullptr;
+  for (bool& failed : gObjectRowFailed) failed = false;
   gAssets.trackLoaded = 0;
 }
 

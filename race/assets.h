@@ -31,6 +31,11 @@ void AssetReloadTrackObjectTextures();
 void AssetLoadTrackTextureLists();
 void AssetLoadTrackObjects();
 void AssetFreeTrackObjects();
+struct MeshHeader;
+// The model of object row `row`, loaded now when the track did not load it
+// (a scene's mover of another track's row); freed with the track's. Null when
+// it cannot be loaded.
+MeshHeader* AssetObjectModel(int32_t row);
 void AssetLoadTyreMarkTexture();
 struct ObjectType;
 struct MeshHeader;

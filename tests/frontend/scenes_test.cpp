@@ -21,6 +21,7 @@
 #include "platform/fatal.h"
 #include "platform/mem.h"
 #include "presentation/presentation.h"
+#include "race/assets.h"
 #include "race/object_types.h"
 #include "race/race.h"
 #include "race/track_files.h"
@@ -28,6 +29,7 @@
 #include "race/vehicle_steps.h"
 #include "support/test_support.h"
 #include "tools/datakit/lib/boot_set.h"
+#include "tools/datakit/lib/race_kit.h"
 #include "tools/datakit/lib/scene_kit.h"
 
 namespace {
@@ -336,12 +338,29 @@ TEST_F(Scenes, TheRingIsTheSameEveryTimeAtItsDistancesAndStopsAt900Placements) {
   EXPECT_EQ(gPlacementCount, 0);
 }
 
-TEST_F(Scenes, ThePloughComesOnlyWhereItsModelIsLoaded) {
+// The plough's row belongs to another track's objects: the scene loads its
+// model itself, and goes on without it when its file is missing.
+TEST_F(Scenes, ThePloughComesOnTrack1WithTheModelTheSceneLoads) {
+  TempDir dir;
+  char here[4096];
+  ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
   gRace.trackIndex = 1;
+  gPlayer1.pose = Camera{100.0f, 0.0f, 200.0f, 0.0f, 0.0f, 0.0f};
   __real__Z18SceneSetupGameOverv();
   EXPECT_EQ(gScene.moverCount, 0);
+  AssetFreeTrackObjects();  // the next track asks again
+  std::string error;
+  ASSERT_TRUE(datakit::WriteLooseFiles(datakit::ObjectModelFiles(), dir.path().string(), &error)) << error;
+  __real__Z18SceneSetupGameOverv();
+  ASSERT_EQ(::chdir(here), 0);
+  ASSERT_EQ(gScene.moverCount, 1);
+  ASSERT_NE(gObjectModels[261], nullptr);
+  EXPECT_EQ(gScene.movers[0]->owner, gObjectModels[261]);
+  MeshFree(gObjectModels[261]);
   gObjectModels[261] = &model_;
-  gPlayer1.pose = Camera{100.0f, 0.0f, 200.0f, 0.0f, 0.0f, 0.0f};
+  gScene.moverCount = 0;
+  for (int32_t i = 0; i < DRAW_LIST_DYNAMIC; ++i) DrawListRelease(&gDrawLists.dynamics[i]);
   __real__Z18SceneSetupGameOverv();
   ASSERT_EQ(gScene.moverCount, 1);
   const DrawSlot* s = gScene.movers[0];

@@ -68,7 +68,10 @@ constexpr FaceRow FLAT_ALPHA_BIASED{Diffuse::FIRST_VERTEX, Alpha::FACE_WORD, Tex
                                     States::B, Depth::BIAS_FLOOR, false, false};
 constexpr FaceRow VERTEX_COLOURS{Diffuse::VERTEX, Alpha::FACE_WORD, Texture::KEEP, NO_MODE,
                                  States::NONE, Depth::BIAS_FAR_ONLY, false, false};
-constexpr FaceRow WATER{Diffuse::WATER, Alpha::WATER, Texture::FACE, 4, States::B, Depth::PLAIN, true, false};
+// Water and ice are weighed by their alpha twice, as torvane's texture x
+// alpha combine under the iterated alpha source draws them: once in the
+// colour, once in the blend.
+constexpr FaceRow WATER{Diffuse::WATER, Alpha::WATER, Texture::FACE, 5, States::B, Depth::PLAIN, true, false};
 constexpr FaceRow TEX_LIT{Diffuse::LIGHT, Alpha::ZERO, Texture::FACE, 1, States::NONE, Depth::PLAIN, false, false};
 constexpr FaceRow DECAL{Diffuse::NONE, Alpha::ZERO, Texture::FACE, 0, States::NONE, Depth::PLAIN, false, false};
 constexpr FaceRow TEX_VCOLOUR{Diffuse::VERTEX_LIT, Alpha::ZERO, Texture::FACE, 1,
@@ -385,6 +388,15 @@ void RdrSetStageMode(uint16_t mode) {
       HalD3dSetTextureStageState(d, 0, HAL_TSS_ALPHAARG1, HAL_TA_TEXTURE);
       HalD3dSetTextureStageState(d, 0, HAL_TSS_ALPHAARG2, HAL_TA_DIFFUSE);
       HalD3dSetTextureStageState(d, 0, HAL_TSS_ALPHAOP, HAL_TOP_MODULATE);
+      break;
+    case 5:
+      // The texture weighed by the diffuse alpha over a black diffuse colour,
+      // the alpha the diffuse one alone.
+      HalD3dSetTextureStageState(d, 0, HAL_TSS_COLORARG1, HAL_TA_DIFFUSE);
+      HalD3dSetTextureStageState(d, 0, HAL_TSS_COLORARG2, HAL_TA_TEXTURE);
+      HalD3dSetTextureStageState(d, 0, HAL_TSS_COLOROP, HAL_TOP_MODULATEALPHA_ADDCOLOR);
+      HalD3dSetTextureStageState(d, 0, HAL_TSS_ALPHAARG1, HAL_TA_DIFFUSE);
+      HalD3dSetTextureStageState(d, 0, HAL_TSS_ALPHAOP, HAL_TOP_SELECTARG1);
       break;
     default:
       return;

@@ -211,7 +211,7 @@ TEST_F(D3dFaceTest, RoutinesColourBindAndSetTheirStates) {
        [&] { light(255, 255, 255, 0); }, 0x800A141E, 2, 'B', 0},
       {"vertex colour: the caller's states", RdrDrawFaceVColour, 0x000040, 0, 0, [&] { light(255, 255, 255, 0); },
        0x400A141E, RDR_MODE_UNKNOWN, '-', -1},
-      {"water: black at alpha 200", RdrDrawFaceWater, T, 0, 0, [&] { light(255, 255, 255, 0); }, 0xC8000000, 4,
+      {"water: black at alpha 200", RdrDrawFaceWater, T, 0, 0, [&] { light(255, 255, 255, 0); }, 0xC8000000, 5,
        'B', 1},
       {"lit texture, grey: 64 x 3.984375", RdrDrawFaceTexLit, T, 64, 0, [&] { light(255, 128, 0, 0); }, 0x00FFFFFF,
        1, '-', 1},
@@ -443,6 +443,22 @@ TEST_F(D3dFaceTest, AHalfSizeGlyphCellShowsTheTexelsUnderItsPixelCentresAsTorvan
   Face f = MakeFace(static_cast<uint32_t>(glyph), {0, 1, 2, 3});
   RdrDrawFaceDecal(&f);
   for (const TwinPixel& p : GlyphTwinPixels()) EXPECT_EQ(BackPixel(p.x, p.y), p.pixel) << p.x << " " << p.y;
+}
+
+// Water under the translucent pass's state, with torvane's pixel
+// (support/renderer_twins.h): weighed by its alpha in its colour as well as in
+// the blend.
+TEST_F(D3dFaceTest, WaterIsWeighedByItsAlphaInItsColourAndInTheBlendAsTorvanes) {
+  const int32_t water = MakeTexture(8, 8, std::vector<uint16_t>(64, WATER_TWIN_TEXEL));
+  RdrClear(WATER_TWIN_CLEAR[0], WATER_TWIN_CLEAR[1], WATER_TWIN_CLEAR[2]);
+  Place(0, 100, 100, 10);
+  Place(1, 200, 100, 10);
+  Place(2, 150, 200, 10);
+  Face f = MakeFace(static_cast<uint32_t>(water), {0, 1, 2});
+  RdrSetAlphaSourceColour(0, 0, 0, 1);
+  RdrDrawFaceWater(&f);
+  RdrResetAlphaSource();
+  EXPECT_EQ(BackPixel(WATER_TWIN_PROBE.x, WATER_TWIN_PROBE.y), WATER_TWIN_PROBE.pixel);
 }
 
 }  // namespace

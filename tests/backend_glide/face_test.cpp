@@ -525,4 +525,16 @@ TEST_F(FaceRoutineTest, AHalfSizeGlyphCellShowsTheTexelsUnderItsPixelCentres) {
   for (const TwinPixel& p : GlyphTwinPixels()) EXPECT_EQ(Pixel(p.x, p.y), p.pixel) << p.x << " " << p.y;
 }
 
+// Water under the translucent pass's state, as torvaned3d must draw it too
+// (support/renderer_twins.h).
+TEST_F(FaceRoutineTest, WaterIsWeighedByItsAlphaInItsColourAndInTheBlend) {
+  RdrClear(WATER_TWIN_CLEAR[0], WATER_TWIN_CLEAR[1], WATER_TWIN_CLEAR[2]);
+  Face water = MakeFace(uint32_t{FACE_TRANSLUCENT} << 24 | static_cast<uint32_t>(SolidTexture(WATER_TWIN_TEXEL)),
+                        {0, 1, 2});
+  RdrSetAlphaSourceColour(0, 0, 0, 1);
+  RdrDrawFaceWater(&water);
+  RdrResetAlphaSource();
+  EXPECT_EQ(Pixel(WATER_TWIN_PROBE.x, WATER_TWIN_PROBE.y), WATER_TWIN_PROBE.pixel);
+}
+
 }  // namespace

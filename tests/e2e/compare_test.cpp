@@ -46,7 +46,8 @@ void WritePointSamplingSettings(TempDir* dir) {
 // The mean absolute difference of two pictures, per channel (0..255). The
 // two programs stay below 3 on the kit's desert and ice; the ice's ground
 // sampled as one texel a face, or the HUD half a texel off, lift it to 5 and
-// beyond.
+// beyond, and the translucent ice weighed by its alpha once instead of twice
+// to 10.
 constexpr double MEAN_DIFFERENCE_BOUND = 4.0;
 
 double MeanDifference(const Frame& a, const Frame& b) {
@@ -69,12 +70,13 @@ class BothPrograms : public e2e::GameRun {
     GameRun::SetUp();
     WritePointSamplingSettings(&dir_);
   }
-  // The frame numbers the program showed and dumped into `frames`.
-  std::set<int> RunProgram(const char* program, const std::string& frames, const std::string& env) {
+  // The frame numbers of the list `at` the program showed and dumped into `frames`.
+  std::set<int> RunProgram(const char* program, const std::string& frames, const std::string& env,
+                           const std::string& at) {
     std::filesystem::create_directories(dir_.path() / frames);
     EXPECT_EQ(Run("TORVANE_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env + " TORVANE_SCRIPT='" +
-                  (dir_ / "script.txt") + "' TORVANE_DUMP_FRAMES='" + (dir_ / frames) + "' TORVANE_DUMP_AT=" +
-                  DumpList() + " '" + program + "'"),
+                  (dir_ / "script.txt") + "' TORVANE_DUMP_FRAMES='" + (dir_ / frames) + "' TORVANE_DUMP_AT=" + at +
+                  " '" + program + "'"),
               0)
         << dir_.Read("stderr.txt");
     std::set<int> shown;
@@ -84,15 +86,17 @@ class BothPrograms : public e2e::GameRun {
     }
     return shown;
   }
-  // `tiles`: also hold every frame to the tile comparison.
-  void CompareRuns(const std::string& script, const std::string& env = "", bool tiles = true) {
+  // `tiles`: also hold every frame to the tile comparison. `at`: the frames
+  // to dump, of which `shown` must all be shown.
+  void CompareRuns(const std::string& script, const std::string& env = "", bool tiles = true,
+                   const std::string& at = DumpList(), const std::set<int>& shown = {2, 40, 80}) {
     dir_.Write("script.txt", script);
-    const std::set<int> soft = RunProgram(TORVANE_PATH, "soft", env), gl = RunProgram(TORVANED3D_PATH, "gl", env);
+    const std::set<int> soft = RunProgram(TORVANE_PATH, "soft", env, at),
+                        gl = RunProgram(TORVANED3D_PATH, "gl", env, at);
     EXPECT_EQ(dir_.Read("stderr.txt"), "");
-    // One game: the same frames shown, from the intro to the last.
+    // One game: the same frames shown, from the first to the last.
     ASSERT_EQ(soft, gl);
-    ASSERT_TRUE(soft.count(2));
-    ASSERT_GE(soft.size(), 3u);
+    ASSERT_TRUE(std::includes(soft.begin(), soft.end(), shown.begin(), shown.end()));
     for (int n : soft) {
       SCOPED_TRACE("frame " + std::to_string(n));
       char name[32];
@@ -133,6 +137,14 @@ TEST_F(BothPrograms, ShowTheSameFramesOfARace) { CompareRuns(RACE_ESC_AND_RESUME
 // beyond the tile tolerance.
 TEST_F(BothPrograms, ShowTheSameFramesOfARaceOnTheIce) {
   CompareRuns(RACE_ESC_AND_RESUME, "TORVANE_TEST_RACE='track=9 effects=0'", false);
+}
+
+// The ice as the effects option draws it: translucent over the clear colour
+// and the cars mirrored below it. Player 1 accelerates from 7 s and steers
+// left for 1.5 s from 10 s; frame 300 is on the grid, 500 under way.
+TEST_F(BothPrograms, ShowTheSameTranslucentIceWithTheReflections) {
+  CompareRuns("7000 down UP\n10000 down LEFT\n11500 up LEFT\nf501 end\n", "TORVANE_TEST_RACE='track=9'", false,
+              "300,500", {300, 500});
 }
 
 }  // namespace

@@ -42,3 +42,11 @@ inline std::vector<TwinPixel> GlyphTwinPixels() {
                            {103, 99, 0x001F}});
   return want;
 }
+
+// A water face of one white 5-6-5 texel at alpha 200, under the translucent
+// pass's state (black, the iterated alpha source), over a screen cleared to
+// (16, 96, 168): the texture is weighed by the alpha once in its colour and
+// once more in the blend.
+constexpr int WATER_TWIN_CLEAR[3] = {16, 96, 168};
+constexpr uint16_t WATER_TWIN_TEXEL = 0xFFFF;
+inline constexpr TwinPixel WATER_TWIN_PROBE = {150, 130, 0xA598};  // 160, 177, 193

@@ -41,7 +41,11 @@ constexpr char ACCENTED_PLAIN[] = "AEOUCAOUAO";
 // did not load or the table is full.
 int32_t LoadTexture(const char* name, bool unfiltered, int32_t* entry) {
   TextureRecord* record = unfiltered ? TexLoadUnfiltered(name) : TexLoad(name);
-  if (!record) return -1;
+  if (!record) {
+    MenuSayMissing(name);
+    if (entry) *entry = -1;
+    return -1;
+  }
   const int32_t handle = TexDownload(record);
   TexFree(record);
   if (entry) *entry = handle < 0 ? -1 : gTextureTable.count - 1;

@@ -4,6 +4,9 @@
 #include "frontend/menu_items.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
 
 #include "backend_common/display.h"
 #include "backend_common/picture.h"
@@ -208,6 +211,13 @@ void MenuShowPlayersLabel() { MenuDrumSetLabelNow(&gMenuValueDrum, Label(Row(MEN
 void MenuLoadBackground(const char* name) {
   if (gMenu.background) MemFree(gMenu.background);
   gMenu.background = LfbLoadScreenImage(name);
+  if (!gMenu.background) MenuSayMissing(name);
+}
+
+void MenuSayMissing(const char* name) {
+  static std::set<std::string> said;
+  if (said.insert(name).second)
+    std::fprintf(stderr, "menu file %s is missing or damaged: the menus go on without it\n", name);
 }
 
 void MenuRefreshItems(int32_t refresh) {

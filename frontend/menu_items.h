@@ -106,3 +106,6 @@ void MenuShowLabels();
 void MenuShowPlayersLabel();
 // Frees the picture shown now and loads the named one (none when it fails).
 void MenuLoadBackground(const char* name);
+// A menu picture, model or font that did not load: said once a run on
+// standard error, by name; the menus go on without it.
+void MenuSayMissing(const char* name);

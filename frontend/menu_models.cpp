@@ -2,6 +2,7 @@
 
 #include "engine3d/instance.h"
 #include "engine3d/model3ds.h"
+#include "frontend/menu_items.h"
 
 MenuButtonState gMenuButtons[MENU_BUTTON_COUNT];
 MenuModels gMenuModels;
@@ -17,12 +18,20 @@ constexpr const char* BUTTON_FRAMES[] = {"boutr01.3ds", "boutr02.3ds", nullptr};
 void MenuLoadModels() {
   MenuFreeModels();
   gMenuModels.arrows = MeshLoad3ds("bitos.3ds", "", &MENU_PLACEMENT);
-  if (gMenuModels.arrows) MeshRestOnGround(gMenuModels.arrows);
+  if (gMenuModels.arrows)
+    MeshRestOnGround(gMenuModels.arrows);
+  else
+    MenuSayMissing("bitos.3ds");
   gMenuModels.button = MeshLoad3ds("boutr01.3ds", "", &MENU_PLACEMENT);
   if (gMenuModels.button) {
     MeshRestOnGround(gMenuModels.button);
     gMenuModels.buttonFrames = MeshLoadFrames(BUTTON_FRAMES, gMenuModels.button, &MENU_PLACEMENT);
-    if (gMenuModels.buttonFrames) MeshFramesCentre(gMenuModels.buttonFrames, gMenuModels.button);
+    if (gMenuModels.buttonFrames)
+      MeshFramesCentre(gMenuModels.buttonFrames, gMenuModels.button);
+    else
+      MenuSayMissing("boutr02.3ds");
+  } else {
+    MenuSayMissing("boutr01.3ds");
   }
   for (MenuButtonState& b : gMenuButtons) b = MENU_BUTTON_RESTED;
 }

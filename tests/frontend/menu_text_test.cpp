@@ -1,12 +1,14 @@
 // The menus' text entry over scripted keys, the text field's window onto a
 // long text, its caret and highlight, the plain folding, the index stepping
 // and the spinner's two halves.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "frontend/menu_icons.h"
 #include "frontend/menu_items.h"
+#include "frontend/menu_models.h"
 #include "frontend/menu_text.h"
 #include "frontend/menu_widgets.h"
 #include "hal/clock.h"
@@ -102,6 +104,26 @@ TEST_F(MenuText, TheFieldShowsTheTextsEndWithACaretAndLightsUnderTheCursor) {
       gMenu.pressEdge = 0;
       EXPECT_EQ(MenuTextField(100, 200, "NAME", 0, 15, highlight), 0);
     }
+}
+
+// A menu file that is not there leaves its part of the menus blank and is
+// named once on standard error, however often it is asked for.
+TEST_F(MenuText, AMissingMenuFileIsNamedOnceOnStandardError) {
+  ASSERT_EQ(std::remove("typhab1.3df"), 0);
+  ASSERT_EQ(std::remove("boutr01.3ds"), 0);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 2; ++i) {
+    MenuLoadTextures();
+    MenuLoadModels();
+    MenuLoadBackground("nothere.qvr");
+  }
+  MenuFreeModels();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "menu file typhab1.3df is missing or damaged: the menus go on without it\n"
+            "menu file boutr01.3ds is missing or damaged: the menus go on without it\n"
+            "menu file nothere.qvr is missing or damaged: the menus go on without it\n");
+  EXPECT_EQ(gMenu.fontEntry[1], -1);
+  EXPECT_EQ(gMenu.background, nullptr);
 }
 
 TEST_F(MenuText, PlainFoldingCuttingAndTheTableText) {

@@ -166,6 +166,9 @@ void DrawReplayScene(void (*placeCamera)()) {
 }  // namespace
 
 void ReplayRunAttract(int32_t repeat) {
+  // Input held as the demo starts (the D that asked for it) ends it only once
+  // let go and given again.
+  bool held = InputSeen();
   for (;;) {
     if (!StartAttractTrack()) return;
     AppTimerStart(REPLAY_TIMER);
@@ -194,7 +197,9 @@ void ReplayRunAttract(int32_t repeat) {
       }
       RaceFrameClock();
       RdrSwapBuffers();
-      if (InputSeen()) return;
+      const bool seen = InputSeen();
+      if (seen && !held) return;
+      held = held && seen;
     }
     if (!repeat) return;
     MenuNextChampionshipTrack();

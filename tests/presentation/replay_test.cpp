@@ -421,6 +421,20 @@ TEST_F(ReplayTest, AnyInputEndsTheDemoAtOnceWithoutLoadingTheNextTrack) {
   SetUp();
 }
 
+TEST_F(ReplayTest, AKeyHeldAsTheDemoStartsEndsItOnlyOnceLetGoAndPressedAgain) {
+  Spot(0, 1, 1100.0f, 50.0f, 1000.0f);
+  gKeyScanCode = 32;  // D, which asked for the demo
+  gInputAtStep = 40;
+  gInputSet = [] {
+    gKeyScanCode = 0;
+    gInputAtStep = 60;
+    gInputSet = [] { gKeyScanCode = 32; };
+  };
+  ReplayRunAttract(1);
+  EXPECT_EQ(gLogicSteps, 60);
+  EXPECT_EQ(gLoads, 0);
+}
+
 TEST_F(ReplayTest, TheDemoFadesFromItsEightyFourthSecondAndWithRepeatLoadsTheNextTrackAfterNinety) {
   Spot(0, 1, 1100.0f, 50.0f, 1000.0f);
   gRace.trackIndex = 3;

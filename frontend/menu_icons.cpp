@@ -272,9 +272,13 @@ int32_t MenuIconBarDraw() {
   }
   for (int32_t slot = 0; slot < MENU_ICON_SLOTS; ++slot) shaded[slot] = shaded[slot] || NetworkHolds(slot);
   int32_t result = -1;
-  for (int32_t slot = 0; slot < MENU_ICON_SLOTS; ++slot)
+  bool any = false;
+  for (int32_t slot = 0; slot < MENU_ICON_SLOTS; ++slot) {
+    any = any || clicked[slot];
     if (clicked[slot] && !shaded[slot]) result = slot;
-  if (result >= 0) {
+  }
+  // Every click on the bar sounds, one the set-up drops as well: the press was felt.
+  if (any) {
     if (gMenu.clickSlot >= 0) SfxStopSlot(gMenu.clickSlot);
     gMenu.clickSlot = SfxPlayEffect2D(CLICK_EFFECT, CLICK_VOLUME);
   }

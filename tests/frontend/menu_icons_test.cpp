@@ -116,14 +116,16 @@ TEST_F(MenuIconsTest, TheBarShadesAndDropsBySetUp) {
     EXPECT_EQ(Shaded(), want) << c.playersMode << " " << c.network << " " << c.gameMode;
   }
   // In the network players mode a click on the shaded saves slot does nothing
-  // and sounds nothing; the controls slot beside it still answers.
+  // but sounds as every click on the bar does; the controls slot beside it
+  // still answers.
   gRace.networkGame = 0;
+  gMenuNetSetup = 0;
   gMenu.pressEdge = 1;
   gMenu.cursorY = 40;
   gMenu.cursorX = 97 + 360 + 5;
   gPageCalls.clear();
   EXPECT_EQ(MenuIconBarDraw(), -1);
-  EXPECT_TRUE(PageCallsStarting("Play").empty());
+  EXPECT_EQ(PageCallsStarting("Play"), std::vector<std::string>{"Play 31 -1000"});
   gMenu.cursorX = 97 + 300 + 5;
   gMenu.clickSlot = 2;
   gPageCalls.clear();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game_run.h"
+#include "screen_picture.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string Click(int frame, int x, int y) {
 // The main page's widgets, the icon bar's graphics slot, and the pages' own.
 constexpr int CATEGORY_LOWER_X = 95, CATEGORY_LOWER_Y = 262, VALUE_LOWER_Y = 360;
 constexpr int ENTER_X = 600, ENTER_Y = 338, START_X = 316, START_Y = 445, RESUME_X = 587, RESUME_Y = 445;
-constexpr int GRAPHICS_ICON_X = 364, ICON_Y = 40;
+constexpr int GRAPHICS_ICON_X = 364, SAVES_ICON_X = 483, ICON_Y = 40;
 constexpr int OK_X = 178, OK_Y = 445;
 constexpr int KIT_ARROWS_X = 515, KIT_BODY_LOWER_Y = 184, KIT_ENGINE_LOWER_Y = 271, KIT_WHEELS_LOWER_Y = 358;
 
@@ -72,6 +73,26 @@ TEST_F(MenuPagesReference, TheRecordsPageListsTheGameModesBestTimesOnTheTrack) {
   ASSERT_EQ(Play(script, "95"), 0) << dir_.Read("stderr.txt");
   EXPECT_EQ(dir_.Read("stderr.txt"), "");
   e2e::ExpectFrameLikeReference(dir_ / "frames/frame00095.ppm", "menu_records.png");
+}
+
+// A save whose date was stored with the full year lists it short enough to
+// end before its label (x 195): the columns between stay the background's.
+TEST_F(MenuPagesReference, TheSavesListsDateEndsBeforeItsLabel) {
+  // One record of save.rur: used, the label, the date; the rest zero, which reads as valid.
+  std::string file(14 * 161, '\0');
+  file[0] = 1;
+  file.replace(4, 3, "CUP");
+  file.replace(24, 10, "12-12-2026");
+  dir_.Write("data/save.rur", file);
+  // The saves category by its icon, its value "load" entered.
+  const std::string script = Click(30, SAVES_ICON_X, ICON_Y) + Click(45, ENTER_X, ENTER_Y) + "f90 end\n";
+  ASSERT_EQ(Play(script, "85"), 0) << dir_.Read("stderr.txt");
+  EXPECT_EQ(dir_.Read("stderr.txt"), "");
+  const e2e::Picture p = Frame(85);
+  // "12-12-26" from x 120, eight pixels a character; the label from 195.
+  EXPECT_EQ(e2e::PictureMismatches(p, "menu11.qvr", {184, 130, 195, 145}), 0);
+  EXPECT_GT(e2e::PictureMismatches(p, "menu11.qvr", {120, 130, 184, 145}), 0);  // the date is there
+  EXPECT_GT(e2e::PictureMismatches(p, "menu11.qvr", {195, 130, 220, 145}), 0);  // and the label
 }
 
 }  // namespace

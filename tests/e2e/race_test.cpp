@@ -53,6 +53,30 @@ TEST_F(RaceReference, ThePresentationFlyInAndInCarViewLookAsTheyShould) {
     e2e::ExpectFrameLikeReference(dir_ / ("frames/" + e2e::FrameName(shot.frame)), shot.reference);
 }
 
+// F3 takes the HUD's text lines away (the times, the lap and place), and
+// shows them again at the next press.
+TEST_F(Race, F3HidesTheHudsTextLines) {
+  dir_.Write("script.txt", "f420 press F3\nf450 press F3\nf480 press ESC\n");
+  ASSERT_EQ(RunGame("trace.txt", "frames", "415,440,470", e2e::DESERT_RACE), 0) << dir_.Read("stderr.txt");
+  EXPECT_EQ(dir_.Read("stderr.txt"), "");
+  // The white of the text in the band of the upper lines, above the sky's.
+  auto whiteInTopBand = [&](int frame) {
+    e2e::Picture p;
+    EXPECT_TRUE(e2e::ReadPpm(dir_ / ("frames/" + e2e::FrameName(frame)), &p)) << frame;
+    int white = 0;
+    for (int y = 0; y < p.height / 12; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const uint8_t* c = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+        white += c[0] > 235 && c[1] > 235 && c[2] > 235;
+      }
+    return white;
+  };
+  const int shown = whiteInTopBand(415), hidden = whiteInTopBand(440), again = whiteInTopBand(470);
+  EXPECT_GT(shown, 300);
+  EXPECT_LT(hidden, shown / 20);
+  EXPECT_GT(again, 300);
+}
+
 TEST_F(Race, TwoRunsOfOneScriptWriteTheSameTrace) {
   ASSERT_EQ(RunGame("trace1.txt", "frames1", "1", e2e::DESERT_RACE), 0) << dir_.Read("stderr.txt");
   ASSERT_EQ(RunGame("trace2.txt", "frames2", "1", e2e::DESERT_RACE), 0) << dir_.Read("stderr.txt");

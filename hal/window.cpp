@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -23,7 +24,8 @@ struct WindowState {
   SDL_Window* sdlWindow = nullptr;
   bool sdlVideoStarted = false;
   int32_t screenW = 640, screenH = 480;
-  int32_t logicalW = 640, logicalH = 480;
+  int32_t pictureW = 640, pictureH = 480;  // what the display shows in the window
+  int32_t rangeW = 640, rangeH = 480;      // the cursor's range over that picture
   int32_t cursorX = 0, cursorY = 0;  // headless cursor
   uint32_t frames = 0;
   bool headlessProgram = false;
@@ -85,8 +87,8 @@ void HalResetForTest() {
     gWin.queue.clear();
   }
   gWin.headless = true;
-  gWin.screenW = gWin.logicalW = 640;
-  gWin.screenH = gWin.logicalH = 480;
+  gWin.screenW = gWin.pictureW = gWin.rangeW = 640;
+  gWin.screenH = gWin.pictureH = gWin.rangeH = 480;
   gWin.cursorX = gWin.cursorY = 0;
   gWin.frames = 0;
   gWin.headlessProgram = false;
@@ -189,8 +191,8 @@ uint32_t CreateWindow(const char* title, HalWindowProc proc, int32_t width, int3
       gWin.sdlWindow = nullptr;
       return 0;
     }
-    gWin.logicalW = full ? gWin.screenW : width;
-    gWin.logicalH = full ? gWin.screenH : height;
+    gWin.pictureW = gWin.rangeW = full ? gWin.screenW : width;
+    gWin.pictureH = gWin.rangeH = full ? gWin.screenH : height;
   }
   gWin.proc = proc;
   gWin.window = 1;
@@ -239,20 +241,52 @@ void HalCaptureMouse(bool capture) {
   if (gWin.sdlWindow) SDL_SetWindowGrab(gWin.sdlWindow, capture ? SDL_TRUE : SDL_FALSE);
 }
 
-void HalSetLogicalSize(int32_t width, int32_t height) {
+HalPictureRect HalFitPicture(int32_t areaW, int32_t areaH, int32_t pictureW, int32_t pictureH) {
+  if (areaW <= 0 || areaH <= 0 || pictureW <= 0 || pictureH <= 0)
+    return {0, 0, std::max(areaW, 0), std::max(areaH, 0)};
+  int32_t w = areaW, h = static_cast<int32_t>(int64_t{areaW} * pictureH / pictureW);
+  if (h > areaH) {
+    h = areaH;
+    w = static_cast<int32_t>(int64_t{areaH} * pictureW / pictureH);
+  }
+  return {(areaW - w) / 2, (areaH - h) / 2, w, h};
+}
+
+HalPictureRect HalPlacePicture(int32_t drawableW, int32_t drawableH, int32_t pictureW, int32_t pictureH) {
+  if (pictureW > 0 && pictureH > 0) {
+    gWin.pictureW = pictureW;
+    gWin.pictureH = pictureH;
+  }
+  return HalFitPicture(drawableW, drawableH, pictureW, pictureH);
+}
+
+void HalSetCursorRange(int32_t width, int32_t height) {
   if (width > 0 && height > 0) {
-    gWin.logicalW = width;
-    gWin.logicalH = height;
+    gWin.rangeW = width;
+    gWin.rangeH = height;
   }
 }
 
+namespace {
+
+// The picture's place in the window's own coordinates, those of the mouse
+// (the drawable's pixels differ from them on a scaled desktop).
+HalPictureRect PictureInWindow() {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(gWin.sdlWindow, &ww, &wh);
+  return HalFitPicture(ww, wh, gWin.pictureW, gWin.pictureH);
+}
+
+}  // namespace
+
 void HalGetCursorPos(int32_t* x, int32_t* y) {
-  if (gWin.sdlWindow) {
-    int mx = 0, my = 0, ww = 1, wh = 1;
+  const HalPictureRect r = gWin.sdlWindow ? PictureInWindow() : HalPictureRect{};
+  if (r.width > 0 && r.height > 0) {
+    int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
-    SDL_GetWindowSize(gWin.sdlWindow, &ww, &wh);
-    gWin.cursorX = static_cast<int32_t>(static_cast<int64_t>(mx) * gWin.logicalW / (ww > 0 ? ww : 1));
-    gWin.cursorY = static_cast<int32_t>(static_cast<int64_t>(my) * gWin.logicalH / (wh > 0 ? wh : 1));
+    // Over a bar the cursor stays at the picture's edge.
+    gWin.cursorX = static_cast<int32_t>(int64_t{std::clamp(mx - r.x, 0, r.width - 1)} * gWin.rangeW / r.width);
+    gWin.cursorY = static_cast<int32_t>(int64_t{std::clamp(my - r.y, 0, r.height - 1)} * gWin.rangeH / r.height);
   }
   *x = gWin.cursorX;
   *y = gWin.cursorY;
@@ -261,11 +295,14 @@ void HalGetCursorPos(int32_t* x, int32_t* y) {
 void HalSetCursorPos(int32_t x, int32_t y) {
   gWin.cursorX = x;
   gWin.cursorY = y;
-  if (gWin.sdlWindow) {
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(gWin.sdlWindow, &ww, &wh);
-    SDL_WarpMouseInWindow(gWin.sdlWindow, static_cast<int>(static_cast<int64_t>(x) * ww / gWin.logicalW),
-                          static_cast<int>(static_cast<int64_t>(y) * wh / gWin.logicalH));
+  const HalPictureRect r = gWin.sdlWindow ? PictureInWindow() : HalPictureRect{};
+  if (r.width > 0 && r.height > 0) {
+    // The first window pixel that reads back as (x, y): rounded down, the
+    // way back would land a step short wherever the picture is enlarged.
+    const int64_t cx = std::clamp(x, 0, gWin.rangeW - 1), cy = std::clamp(y, 0, gWin.rangeH - 1);
+    const int64_t wx = std::min<int64_t>((cx * r.width + gWin.rangeW - 1) / gWin.rangeW, r.width - 1);
+    const int64_t wy = std::min<int64_t>((cy * r.height + gWin.rangeH - 1) / gWin.rangeH, r.height - 1);
+    SDL_WarpMouseInWindow(gWin.sdlWindow, r.x + static_cast<int>(wx), r.y + static_cast<int>(wy));
   }
 }
 

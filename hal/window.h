@@ -94,11 +94,24 @@ uint32_t HalWindowHandle();
 void HalScreenSize(int32_t* width, int32_t* height);
 void HalShowCursor(bool show);
 void HalCaptureMouse(bool capture);
-// Cursor in the logical size of the picture shown in the window (the screen
-// size until the display sets it).
+// Where a picture of pictureW x pictureH shows in an area of areaW x areaH:
+// as large as fits with its aspect kept, in the middle, bars beside it.
+struct HalPictureRect {
+  int32_t x, y, width, height;
+};
+HalPictureRect HalFitPicture(int32_t areaW, int32_t areaH, int32_t pictureW, int32_t pictureH);
+// Every display shows its frames through this: the place in its drawable
+// (drawableW x drawableH pixels) for a frame of pictureW x pictureH. The
+// picture's size is kept, so that the cursor is read over the same place of
+// the window as the frame was drawn in, whichever display drew it.
+HalPictureRect HalPlacePicture(int32_t drawableW, int32_t drawableH, int32_t pictureW, int32_t pictureH);
+// The cursor is read and set in a range of its own, width x height spread
+// over the picture shown in the window (the bars beside it left out): the
+// window's size until the program sets it. Read in a window it never leaves
+// that range; headless it is what was last set.
+void HalSetCursorRange(int32_t width, int32_t height);
 void HalGetCursorPos(int32_t* x, int32_t* y);
 void HalSetCursorPos(int32_t x, int32_t y);
-void HalSetLogicalSize(int32_t width, int32_t height);
 void HalSetFocus();
 // The SDL window behind it, for the display's presentation (null headless).
 struct SDL_Window* HalWindowSdl();

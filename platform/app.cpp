@@ -105,6 +105,9 @@ int AppCreateWindow(uint32_t instance, uint32_t, int32_t) {
   // A window that did not open is a failure: nothing of the game can run without it.
   if (window == 0) return 0;
   gApp.window = window;
+  // The pointer is read in the menus' 640 x 480 at every display resolution:
+  // the menus draw it there, and the race's mouse steering centres on x 320.
+  HalSetCursorRange(640, 480);
   HalScreenSize(&gApp.screenWidth, &gApp.screenHeight);
   gApp.mouseButtons = 0;
   return 1;

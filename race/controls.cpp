@@ -68,7 +68,8 @@ void ReadKeyboard(Vehicle* v) {
 void ReadMouse(Vehicle* v) {
   AppReadCursor();
   const float target = MOUSE_CENTRE_X - static_cast<float>(gApp.cursorX);
-  // A cursor beyond 640 pixels in a larger display mode must not steer past the wheel's lock.
+  // A cursor left of the pointer's range (a script may set one; the read has no
+  // lower bound) must not steer past the wheel's lock.
   v->steerInput = Clamp(v->steerInput + (target - v->steerInput) * MOUSE_EASE * gRace.timeStep, -STEER_MAX, STEER_MAX);
   v->throttleCmd = 0;
   v->brakeCmd = 0;

@@ -114,10 +114,9 @@ void Present() {
   int32_t w = 0, h = 0;
   SDL_GL_GetDrawableSize(window, &w, &h);
   if (w <= 0 || h <= 0) return;
-  // Scaled to the screen with its aspect kept.
-  int32_t dw = w, dh = static_cast<int32_t>(static_cast<int64_t>(w) * gDisplay.height / gDisplay.width);
-  if (dh > h) dh = h, dw = static_cast<int32_t>(static_cast<int64_t>(h) * gDisplay.width / gDisplay.height);
-  const int32_t x = (w - dw) / 2, y = (h - dh) / 2;
+  // Scaled to the screen with its aspect kept, where the window's cursor is read over.
+  const HalPictureRect place = HalPlacePicture(w, h, gDisplay.width, gDisplay.height);
+  const int32_t x = place.x, y = h - place.y - place.height, dw = place.width, dh = place.height;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 1);

@@ -294,7 +294,6 @@ bool GfxWinOpen(uint32_t, int32_t resolution, int32_t, int32_t colorFormat, int3
   gBoard.front = 0;
   gBoard.open = true;
   ResetRenderState();
-  HalSetLogicalSize(w, h);
   return true;
 }
 

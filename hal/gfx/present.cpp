@@ -1,6 +1,7 @@
 // The accelerator's frames shown in the desktop window: the front buffer
 // scaled to the window with its aspect ratio kept (bars where the shapes
-// differ). Headless, frames stay in memory.
+// differ), in the place the window's cursor is read over. Headless, frames
+// stay in memory.
 #include <SDL.h>
 
 #include "hal/gfx/gfx_internal.h"
@@ -43,12 +44,15 @@ void PresentFrame(const uint16_t* pixels, int32_t width, int32_t height) {
     if (!p.screen) return;
     p.width = width;
     p.height = height;
-    SDL_RenderSetLogicalSize(p.renderer, width, height);
   }
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(p.renderer, &outW, &outH) != 0) return;
+  const HalPictureRect place = HalPlacePicture(outW, outH, width, height);
+  const SDL_Rect to{place.x, place.y, place.width, place.height};
   SDL_UpdateTexture(p.screen, nullptr, pixels, width * 2);
   SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
   SDL_RenderClear(p.renderer);
-  SDL_RenderCopy(p.renderer, p.screen, nullptr, nullptr);
+  SDL_RenderCopy(p.renderer, p.screen, nullptr, &to);
   SDL_RenderPresent(p.renderer);
 }
 

@@ -4,10 +4,12 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "hal/clock.h"
@@ -23,6 +25,8 @@ struct WindowState {
   HalWindowProc proc = nullptr;
   SDL_Window* sdlWindow = nullptr;
   bool sdlVideoStarted = false;
+  bool videoRefused = false;  // HalVideoStart's first answer was no, for this reason:
+  std::string videoRefusal;
   int32_t screenW = 640, screenH = 480;
   int32_t pictureW = 640, pictureH = 480;  // what the display shows in the window
   int32_t rangeW = 640, rangeH = 480;      // the cursor's range over that picture
@@ -93,6 +97,8 @@ void HalResetForTest() {
   gWin.frames = 0;
   gWin.headlessProgram = false;
   gWin.program = false;
+  gWin.videoRefused = false;
+  gWin.videoRefusal.clear();
   HalScriptReset();
 }
 
@@ -112,10 +118,13 @@ namespace {
 
 constexpr const char* HEADLESS_HINT = " (TORVANE_HEADLESS=1 runs without one)";
 
-}  // namespace
+// A display server refuses connections for a moment while it starts, and
+// while it resets once its last client has gone: a program gives the
+// session's display that long before it says the machine has none.
+constexpr auto DISPLAY_PATIENCE = std::chrono::seconds(2);
+constexpr auto DISPLAY_RETRY_PAUSE = std::chrono::milliseconds(50);
 
-bool HalVideoStart(std::string* error) {
-  if (gWin.headless || gWin.sdlVideoStarted) return true;
+bool StartVideo(std::string* error) {
   // A program asks for the session's own display: left to itself, SDL falls
   // back to its off-screen driver when that fails, and the program would then
   // wait for ever behind a window nobody sees. Tests that set the hal up
@@ -134,11 +143,15 @@ bool HalVideoStart(std::string* error) {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    const char* display = std::getenv("DISPLAY");
-    *error = std::string("cannot open a window: ") + SDL_GetError() +
-             (display && *display ? std::string(" (DISPLAY=") + display + ")" : std::string()) + HEADLESS_HINT;
-    return false;
+  const auto giveUp = std::chrono::steady_clock::now() + DISPLAY_PATIENCE;
+  while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!gWin.program || std::chrono::steady_clock::now() >= giveUp) {
+      const char* display = std::getenv("DISPLAY");
+      *error = std::string("cannot open a window: ") + SDL_GetError() +
+               (display && *display ? std::string(" (DISPLAY=") + display + ")" : std::string()) + HEADLESS_HINT;
+      return false;
+    }
+    std::this_thread::sleep_for(DISPLAY_RETRY_PAUSE);
   }
   const char* current = SDL_GetCurrentVideoDriver();
   if (gWin.program && !HalVideoDriverShowsWindows(current ? current : "")) {
@@ -147,9 +160,28 @@ bool HalVideoStart(std::string* error) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  // Started once, for the whole process: a restart can land on another driver.
-  gWin.sdlVideoStarted = true;
   return true;
+}
+
+}  // namespace
+
+bool HalVideoStart(std::string* error) {
+  if (gWin.headless || gWin.sdlVideoStarted) return true;
+  // One answer for the whole process, the refusal included: whatever asks
+  // later (a dialog, a message box) agrees with what asked first, even when
+  // the display has come or gone in between. Started once, too: a restart
+  // could land on another driver.
+  if (gWin.videoRefused) {
+    *error = gWin.videoRefusal;
+    return false;
+  }
+  if (StartVideo(error)) {
+    gWin.sdlVideoStarted = true;
+    return true;
+  }
+  gWin.videoRefused = true;
+  gWin.videoRefusal = *error;
+  return false;
 }
 
 namespace {

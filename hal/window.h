@@ -75,8 +75,11 @@ void HalResetForTest();
 // Starts SDL's video once for the process (nothing headless). A program set
 // up by HalInitFromEnv asks for the session's display: the driver named in
 // SDL_VIDEODRIVER, else x11 when DISPLAY is set, else wayland when
-// WAYLAND_DISPLAY is; SDL's off-screen and dummy drivers are refused there.
-// False, with the reason, when the machine cannot show a window.
+// WAYLAND_DISPLAY is; SDL's off-screen and dummy drivers are refused there,
+// and a display that does not answer is asked again for two seconds.
+// False, with the reason, when the machine cannot show a window. The first
+// answer stands for the process: later calls give it again, reason and all,
+// without asking the display.
 bool HalVideoStart(std::string* error);
 // The driver HalVideoStart asks for, from those three variables ("" when the
 // session has no display); whether a driver puts windows on a screen.

@@ -88,7 +88,7 @@ bool LauncherProbeVideo() {
     return ok;
   }
   // Started here once for the whole launcher, and on the session's own
-  // display: the dialog and the videos use the same start.
+  // display: the dialog, the videos and the message boxes go by this answer.
   std::string error;
   if (HalVideoStart(&error)) return true;
   std::fprintf(stderr, "launcher: %s\n", error.c_str());

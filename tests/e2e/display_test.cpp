@@ -108,7 +108,12 @@ TEST(NoDisplay, EveryProgramRefusesWithAMessageAndAFailure) {
 // An Xvfb server of the test's own, on a display number it chooses itself.
 class XvfbDisplay : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartServer(""); }
+
+  // The server on `display` (":N"), or on a number it chooses when that is
+  // empty; returns once it accepts clients, with display_ set, or with
+  // display_ empty when there is no Xvfb here.
+  void StartServer(const std::string& display) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     // The server goes with the test, should the test end without TearDown.
@@ -120,8 +125,10 @@ class XvfbDisplay : public ::testing::Test {
       int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 1);
       ::dup2(null, 2);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "800x600x24",
-               static_cast<char*>(nullptr));
+      std::vector<const char*> args{"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+      if (!display.empty()) args.insert(args.begin() + 1, display.c_str());
+      args.push_back(nullptr);
+      ::execvp("Xvfb", const_cast<char* const*>(args.data()));
       ::_exit(127);
     }
     ::close(fds[1]);
@@ -134,6 +141,22 @@ class XvfbDisplay : public ::testing::Test {
     if (number.empty()) GTEST_SKIP() << "no Xvfb could be started here (scripts/setup.sh installs it)";
     display_ = ":" + number;
   }
+
+  // Whether the launcher `pid` maps its dialog within ten seconds; it is
+  // ended either way.
+  bool DialogShownBy(pid_t pid) {
+    bool mapped = false;
+    for (int i = 0; i < 200 && !mapped; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      mapped = DialogMapped();
+      int status = 0;
+      if (!mapped && ::waitpid(pid, &status, WNOHANG) == pid) return false;  // ended without a dialog
+    }
+    ::kill(pid, SIGTERM);
+    WaitFor(pid, 5);
+    return mapped;
+  }
+
   void TearDown() override {
     if (x_) XCloseDisplay(x_);
     if (server_ > 0) {
@@ -180,24 +203,40 @@ TEST_F(XvfbDisplay, TheLauncherShowsItsDialogAtEveryStart) {
     pid_t pid = Spawn({LAUNCHER_PATH}, ChildEnvironment({"DISPLAY=" + display_}), dir.path().string(),
                       dir / "stderr.txt");
     ASSERT_GT(pid, 0);
-    bool mapped = false;
-    for (int i = 0; i < 200 && !mapped; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      mapped = DialogMapped();
-      int status = 0;
-      if (!mapped && ::waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;  // ended without a dialog
-        break;
-      }
-    }
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      WaitFor(pid, 5);
-    }
+    const bool mapped = DialogShownBy(pid);
     EXPECT_TRUE(mapped) << "start " << start << ": " << dir.Read("stderr.txt");
     shown += mapped ? 1 : 0;
   }
   EXPECT_EQ(shown, STARTS);
+}
+
+// A display server still starting when the launcher looks for it: the
+// launcher waits for it and shows its dialog, rather than saying that there
+// is no display (and then showing that message on it).
+class StartingXvfbDisplay : public XvfbDisplay {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_F(StartingXvfbDisplay, TheLauncherShowsItsDialogOnceTheServerAnswers) {
+  // A number of the test's own, far above those the servers pick for themselves.
+  int number = 1000 + ::getpid() % 4000;
+  while (::access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) ++number;
+  const std::string display = ":" + std::to_string(number);
+  TempDir dir;
+  pid_t pid = Spawn({LAUNCHER_PATH}, ChildEnvironment({"DISPLAY=" + display}), dir.path().string(),
+                    dir / "stderr.txt");
+  ASSERT_GT(pid, 0);
+  // Time for the launcher's first look to find nobody there.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  StartServer(display);
+  if (display_.empty()) {
+    ::kill(pid, SIGTERM);
+    WaitFor(pid, 5);
+    return;  // skipped
+  }
+  EXPECT_TRUE(DialogShownBy(pid)) << dir.Read("stderr.txt");
+  EXPECT_EQ(dir.Read("stderr.txt").find("cannot open a window"), std::string::npos) << dir.Read("stderr.txt");
 }
 
 }  // namespace

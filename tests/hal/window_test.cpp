@@ -106,6 +106,26 @@ TEST(HalVideoDriver, TheSessionsDisplayIsAskedFor) {
   }
 }
 
+// A program's first answer on the display stands: whatever asks later (the
+// launcher's dialog or a message box after its machine check) gets the same
+// one, even when the session has changed in between.
+TEST_F(HalWindow, AProgramDecidesItsDisplayOnce) {
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "TORVANE_HEADLESS", "TORVANE_SCRIPT"})
+    unsetenv(name);
+  std::string error;
+  ASSERT_TRUE(HalInitFromEnv(&error)) << error;
+  ASSERT_FALSE(HalIsHeadless());
+  EXPECT_FALSE(HalVideoStart(&error));
+  const std::string refusal = error;
+  EXPECT_NE(refusal.find("no display"), std::string::npos) << refusal;
+
+  setenv("SDL_VIDEODRIVER", "dummy", 1);  // asked again, this would be another refusal
+  error.clear();
+  EXPECT_FALSE(HalVideoStart(&error));
+  EXPECT_EQ(error, refusal);
+  EXPECT_EQ(HalWindowCreateDialog("D", RecordingProc, 200, 100, false), 0u);
+}
+
 TEST_F(HalWindow, ScriptFiresEachLineAfterTheOneBefore) {
   HalWindowCreate("T", RecordingProc);
   std::string error;

@@ -3,13 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -19,20 +21,76 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The smallest case-insensitive match keeps the choice stable whatever order
-// the directory lists its entries in.
-bool FindCaseInsensitive(const std::string& dir, const std::string& name, std::string* found) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+std::string Folded(const std::string& name) {
+  std::string key = name;
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
+// The game asks for names in another case than the files have, hundreds of
+// times before a race: each folder is listed once, case-folded, and the
+// listing kept while the folder stays as it was. A folder is taken as changed
+// when its modification time moves or this process wrote into it; a listing
+// read while its folder's time was that recent is not kept, since a change
+// within the same tick of the clock would not move it.
+struct FolderListing {
+  timespec modified{};
+  uint64_t writes = 0;
+  bool keep = false;
+  std::unordered_map<std::string, std::string> byFoldedName;  // the smallest of each case's twins
+};
+
+std::mutex gListingsLock;
+std::unordered_map<std::string, FolderListing> gListings;
+std::atomic<uint64_t> gOwnWrites{0};
+
+constexpr int64_t RECENT_NS = 100'000'000;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool ReadListing(const std::string& dir, const struct stat& st, FolderListing* listing) {
+  DIR* d = ::opendir(dir.c_str());
   if (!d) return false;
-  bool any = false;
+  listing->byFoldedName.clear();
   while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) != 0) continue;
-    if (!any || std::string(e->d_name) < *found) *found = e->d_name;
-    any = true;
+    auto [at, added] = listing->byFoldedName.emplace(Folded(e->d_name), e->d_name);
+    if (!added && std::string(e->d_name) < at->second) at->second = e->d_name;
   }
   ::closedir(d);
-  return any;
+  listing->modified = st.st_mtim;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t age = (static_cast<int64_t>(now.tv_sec) - st.st_mtim.tv_sec) * 1'000'000'000 +
+                      (now.tv_nsec - st.st_mtim.tv_nsec);
+  listing->keep = age > RECENT_NS;
+  return true;
 }
+
+// The smallest case-insensitive match keeps the choice stable whatever order
+// the directory lists its entries in.
+bool FindCaseInsensitive(const std::string& folder, const std::string& name, std::string* found) {
+  const std::string dir = folder.empty() ? "." : folder;
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  const uint64_t writes = gOwnWrites.load();
+  std::lock_guard<std::mutex> hold(gListingsLock);
+  FolderListing& listing = gListings[dir];
+  if (!listing.keep || !SameTime(listing.modified, st.st_mtim) || listing.writes != writes) {
+    if (!ReadListing(dir, st, &listing)) {
+      gListings.erase(dir);
+      return false;
+    }
+    listing.writes = writes;
+  }
+  const auto at = listing.byFoldedName.find(Folded(name));
+  if (at == listing.byFoldedName.end()) return false;
+  *found = at->second;
+  return true;
+}
+
+// Something this process did may have changed a folder's names.
+void NoteOwnWrite() { ++gOwnWrites; }
 
 }  // namespace
 
@@ -87,6 +145,7 @@ int HalFdOpen(const char* gamePath, HalOpenMode mode) {
   std::string path = HalResolvePath(gamePath);
   if (path.empty()) return -1;
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (flags & O_CREAT) NoteOwnWrite();
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -180,16 +239,16 @@ bool HalWriteFileAtomic(const char* gamePath, const void* data, uint64_t size) {
 
   std::string temporary;
   int fd = CreateTemporary(target, 0666, &temporary);
+  NoteOwnWrite();
   if (fd < 0) return false;
   bool ok = !replacing || ::fchmod(fd, old.st_mode & 07777) == 0;
   ok = ok && HalFdWrite(fd, data, size) == static_cast<int64_t>(size);
   ok = ok && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
+  if (!ok) ::unlink(temporary.c_str());
+  NoteOwnWrite();
+  if (!ok) return false;
   SyncFolder(folder);
   return true;
 }
@@ -237,5 +296,6 @@ int HalRemoveStaleTemporaries(const char* gamePath) {
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
   }
+  if (removed > 0) NoteOwnWrite();
   return removed;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <csignal>
 #include <functional>
 
@@ -56,6 +57,39 @@ TEST(HalResolvePath, PrefersTheExactNameAndIsStableAmongCaseTwins) {
 
   EXPECT_EQ(HalResolvePath((root + "/Data.Bin").c_str()), root + "/Data.Bin");
   EXPECT_EQ(HalResolvePath((root + "/data.BIN").c_str()), root + "/DATA.BIN");  // smallest match
+}
+
+// Names are looked up in a listing of each folder kept while the folder stays
+// as it was: the folder's time is set back an hour here, so that the listing
+// is kept, and set back again after each change where only this process's
+// own write can tell that the folder changed.
+TEST(HalResolvePath, AKeptFolderListingFindsEveryCaseAndFollowsWrites) {
+  TempDir dir;
+  dir.Write("track.uv", "x");
+  const std::string root = dir.path().string();
+  auto setFolderTime = [&](time_t secondsAgo) {
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - secondsAgo;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ASSERT_EQ(::utimensat(AT_FDCWD, root.c_str(), times, 0), 0);
+  };
+  setFolderTime(3600);
+  for (const char* name : {"TRACK.UV", "Track.Uv", "track.uv"})
+    EXPECT_EQ(HalResolvePath((root + "/" + name).c_str()), root + "/track.uv") << name;
+  EXPECT_EQ(HalResolvePath((root + "/MISSING.UV").c_str()), root + "/MISSING.UV");
+
+  // Written by this process, the folder's time put back as it was.
+  ASSERT_TRUE(HalWriteFileAtomic((root + "/new.bin").c_str(), "y", 1));
+  setFolderTime(3600);
+  EXPECT_EQ(HalResolvePath((root + "/NEW.BIN").c_str()), root + "/new.bin");
+  // Written by another: the folder's time moved.
+  dir.Write("other.dat", "z");
+  setFolderTime(7200);
+  EXPECT_EQ(HalResolvePath((root + "/OTHER.DAT").c_str()), root + "/other.dat");
+  EXPECT_EQ(HalResolvePath((root + "/MISSING.UV").c_str()), root + "/MISSING.UV");
+  int fd = HalFdOpen((root + "/MISSING.UV").c_str(), HAL_OPEN_READ);
+  EXPECT_EQ(fd, -1);
+  if (fd >= 0) HalFdClose(fd);
 }
 
 TEST(HalFd, OpenModesNeverTruncate) {

@@ -38,12 +38,36 @@ bool MoveInputAside(const uint8_t** in, const uint8_t** end, uint8_t** scratch) 
 }
 
 uint32_t ReadLe(const uint8_t* p, int bytes) {
-  uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= uint32_t{p[i]} << (8 * i);
-  return v;
+  switch (bytes) {
+    case 1: return p[0];
+    case 2: return uint32_t{p[0]} | uint32_t{p[1]} << 8;
+    case 4: return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    default: return 0;
+  }
 }
 
 enum LzKind { LZ_LITERAL, LZ_REPEAT, LZ_COPY };
+
+// Fills [write + period, write + length) with the period already written at
+// write, doubling what is there, so that each step reads only bytes written.
+void RepeatPeriod(uint8_t* write, uint64_t period, uint64_t length) {
+  uint64_t done = period;
+  while (done < length) {
+    const uint64_t n = done < length - done ? done : length - done;
+    std::memcpy(write + done, write, n);
+    done += n;
+  }
+}
+
+// A back-reference shorter than its length repeats its last `back` bytes.
+void CopyOverlapping(uint8_t* write, uint64_t back, uint64_t length) {
+  if (back == 1) {
+    std::memset(write, write[-1], length);
+    return;
+  }
+  std::memcpy(write, write - back, back);
+  RepeatPeriod(write, back, length);
+}
 
 int LzFail(uint8_t* scratch, const char* reason, uint32_t at) {
   if (scratch) MemFree(scratch);
@@ -143,6 +167,28 @@ int UnpackLz(const uint8_t* source, uint32_t packedSize, uint8_t* destination, u
   const uint8_t escape = *in++;
   while (in < end) {
     uint8_t b = *in++;
+    if (b != escape) {
+      // A run of plain bytes up to the next escape, copied at once: the
+      // output trails the input it is read from, so it moves down.
+      const uint32_t room = unpackedSize - out;
+      if (room == 0) return LzFail(scratch, "output longer than the unpacked size", out);
+      const uint8_t* first = in - 1;
+      const size_t most = static_cast<size_t>(end - first) < room ? static_cast<size_t>(end - first) : room;
+      const void* stop = std::memchr(first, escape, most);
+      const size_t run = stop ? static_cast<size_t>(static_cast<const uint8_t*>(stop) - first) : most;
+      in = first + run;
+      uint8_t* write = destination + out;
+      if (!scratch && Overtakes(in, end, write, run)) {
+        // Moved aside with the run's own bytes, which the copy may reach.
+        in = first;
+        if (!MoveInputAside(&in, &end, &scratch)) return LzFail(scratch, "no memory to move input", out);
+        first = in;
+        in = first + run;
+      }
+      std::memmove(write, first, run);
+      out += static_cast<uint32_t>(run);
+      continue;
+    }
     LzKind kind = LZ_LITERAL;
     uint8_t pattern[4] = {b, 0, 0, 0};
     uint32_t patternLength = 1;
@@ -195,16 +241,19 @@ int UnpackLz(const uint8_t* source, uint32_t packedSize, uint8_t* destination, u
     switch (kind) {
       case LZ_LITERAL: *write = pattern[0]; break;
       case LZ_REPEAT:
-        for (uint32_t i = 0; i < count; ++i) std::memcpy(write + i * patternLength, pattern, patternLength);
+        if (patternLength == 1) {
+          std::memset(write, pattern[0], length);
+        } else {
+          std::memcpy(write, pattern, patternLength);
+          RepeatPeriod(write, patternLength, length);
+        }
         break;
       case LZ_COPY: {
         const uint8_t* from = write - back;
-        if (back >= length) {
+        if (back >= length)
           std::memcpy(write, from, length);
-        } else {
-          // Overlapping: each byte may be one this copy has just written.
-          for (uint64_t i = 0; i < length; ++i) write[i] = from[i];
-        }
+        else
+          CopyOverlapping(write, back, length);
         break;
       }
     }

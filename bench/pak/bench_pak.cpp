@@ -1,6 +1,7 @@
 // Decode throughput of the two packing methods on the same data: LZ
 // (methods 2 and 3) and raw deflate (method 4); the MB counter reads as
-// megabytes of unpacked output per second.
+// megabytes of unpacked output per second of wall-clock time. LZ's goal is
+// 1,000 MB/s.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -46,6 +47,7 @@ void Decode(benchmark::State& state, uint8_t method, const datakit::Bytes& packe
   state.counters["MB"] =
       benchmark::Counter(static_cast<double>(data.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["ratio"] = static_cast<double>(packed.size()) / static_cast<double>(data.size());
+  if (method == PAK_METHOD_LZ) state.SetLabel("goal: MB >= 1000");
 }
 
 void BM_DecodeLz(benchmark::State& state) {
@@ -58,8 +60,8 @@ void BM_DecodeDeflate(benchmark::State& state) {
   Decode(state, PAK_METHOD_DEFLATE, packed);
 }
 
-BENCHMARK(BM_DecodeLz)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeDeflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeLz)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeDeflate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

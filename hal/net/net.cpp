@@ -207,6 +207,8 @@ bool HalNetDropPlayer(HalNet* net, uint32_t id) {
   return net != nullptr && net->node->DropPlayer(id);
 }
 
+bool HalNetIsHostPlayer(HalNet* net, uint32_t id) { return net != nullptr && net->node->IsHostPlayer(id); }
+
 bool HalNetSend(HalNet* net, uint32_t from, uint32_t to, const void* data, uint32_t size, uint32_t flags) {
   if (net == nullptr) return false;
   Pump(net);

@@ -145,6 +145,9 @@ bool HalNetEnumPlayers(HalNet* net, std::vector<HalNetPlayerInfo>* players);
 // Cuts the link to the machine of that player: its players are destroyed
 // here and, when this machine hosts, for every member.
 bool HalNetDropPlayer(HalNet* net, uint32_t id);
+// Whether the player is of the machine this one takes as host (this one, when
+// it hosts): after the host leaves, the machine the members elect.
+bool HalNetIsHostPlayer(HalNet* net, uint32_t id);
 
 // to 0: every player but the sender; else that player (a local one locally).
 bool HalNetSend(HalNet* net, uint32_t from, uint32_t to, const void* data, uint32_t size, uint32_t flags);

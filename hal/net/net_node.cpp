@@ -18,6 +18,9 @@ constexpr size_t WAITING_LIMIT = HAL_NET_QUEUE_LIMIT;
 
 uint32_t NowMs() { return HalTimePeek(); }
 
+// 0 is no member; one past the largest would wrap the next id to 0.
+bool MemberIdUsable(uint32_t id) { return id != 0 && id != UINT32_MAX; }
+
 std::string AddrText(const NetAddr& a) {
   return std::to_string(a.ip >> 24) + "." + std::to_string((a.ip >> 16) & 255) + "." +
          std::to_string((a.ip >> 8) & 255) + "." + std::to_string(a.ip & 255) + ":" + std::to_string(a.port);
@@ -127,25 +130,18 @@ void Node::OnLinkData(uint32_t link, const uint8_t* data, size_t size) {
       }
       break;
     case WIRE_HELLO:
-    {
-      // The host may have announced the member's players before its hello
-      // arrives here: then it is known, without a link yet.
-      auto known = members_.find(m.member);
-      bool placeholder = known != members_.end() && known->second.link == 0;
-      ok = inSession_ && l.member == 0 && std::memcmp(m.instance, desc_.instance, 16) == 0 && m.member != myMember_ &&
-           (placeholder || (known == members_.end() && members_.size() + 1 < HAL_NET_MAX_PLAYERS));
-      if (ok) {
-        l.member = m.member;
-        Member& x = members_[m.member];
-        x.link = link;
-        x.addr = NetAddr{l.remote.ip, m.port};
-        x.up = true;
-        nextMember_ = std::max(nextMember_, m.member + 1);
-        for (auto& [reliable, bytes] : x.waiting) transport_->Send(link, reliable, std::move(bytes));
-        x.waiting.clear();
+      // A member is whom the host took in, speaking from where the host saw
+      // it. The host's word of a newcomer may still be on its way: the hello
+      // then waits on its link for it, as long as a link may stay silent.
+      ok = inSession_ && l.member == 0 && l.claim == 0 && std::memcmp(m.instance, desc_.instance, 16) == 0 &&
+           MemberIdUsable(m.member) && m.member != myMember_;
+      if (ok && members_.count(m.member) == 0) {
+        l.claim = m.member;
+        l.claimPort = m.port;
+      } else if (ok) {
+        ok = BindHello(link, m.member, m.port);
       }
       break;
-    }
     case WIRE_CREATE:
       ok = isHost_ && l.member != 0;
       if (ok) {
@@ -170,7 +166,8 @@ void Node::OnLinkData(uint32_t link, const uint8_t* data, size_t size) {
       }
       break;
     case WIRE_ADDED:
-      ok = FromHost(l) && players_.count(m.player) == 0 && players_.size() < HAL_NET_MAX_PLAYERS &&
+      ok = FromHost(l) && MemberIdUsable(m.owner) && players_.count(m.player) == 0 &&
+           players_.size() < HAL_NET_MAX_PLAYERS &&
            (m.owner == myMember_ || members_.count(m.owner) != 0 || members_.size() + 1 < HAL_NET_MAX_PLAYERS);
       if (ok) {
         if (m.owner != myMember_ && members_.count(m.owner) == 0) members_[m.owner] = Member{};
@@ -205,6 +202,11 @@ void Node::OnLinkData(uint32_t link, const uint8_t* data, size_t size) {
       ok = FromHost(l) && m.member != myMember_;
       if (ok && members_.count(m.member) != 0) DropMember(m.member);
       break;
+    case WIRE_ADMITTED:
+      ok = FromHost(l) && MemberIdUsable(m.member) && m.member != myMember_ &&
+           (members_.count(m.member) != 0 || members_.size() + 1 < HAL_NET_MAX_PLAYERS);
+      if (ok) HandleAdmitted(l, m);
+      break;
     case WIRE_DESC:
       ok = FromHost(l) && std::memcmp(m.desc.instance, desc_.instance, 16) == 0;
       if (ok) desc_ = m.desc;
@@ -235,6 +237,14 @@ void Node::HandleJoin(uint32_t link, const WireMsg& m) {
   }
   uint32_t id = nextMember_++;
   Link& l = links_[link];
+  // The others take its hello only on the host's word, sent before anything
+  // else of it.
+  WireMsg admitted;
+  admitted.kind = WIRE_ADMITTED;
+  admitted.member = id;
+  admitted.ip = l.remote.ip;
+  admitted.port = m.port;
+  Broadcast(admitted);
   l.member = id;
   answer.kind = WIRE_WELCOME;
   answer.member = id;
@@ -253,6 +263,13 @@ void Node::HandleJoin(uint32_t link, const WireMsg& m) {
 
 void Node::HandleWelcome(uint32_t link, const WireMsg& m) {
   NetAddr hostAddr = links_[link].remote;
+  bool usable = MemberIdUsable(m.member) && MemberIdUsable(m.hostMember);
+  for (const WireMember& x : m.members) usable = usable && MemberIdUsable(x.id);
+  if (!usable) {
+    joinState_ = -1;
+    changed_.notify_all();
+    return;
+  }
   ResetSession();
   inSession_ = true;
   desc_ = m.desc;
@@ -287,6 +304,35 @@ void Node::HandleWelcome(uint32_t link, const WireMsg& m) {
     if (p.owner != myMember_ && members_.count(p.owner) != 0) players_[p.id] = Player{p.owner, p.name};
   joinState_ = 1;
   changed_.notify_all();
+}
+
+void Node::HandleAdmitted(const Link& host, const WireMsg& m) {
+  Member& x = members_[m.member];
+  nextMember_ = std::max(nextMember_, m.member + 1);
+  if (x.link != 0) return;
+  // A newcomer on the host's own machine is seen there at its loopback
+  // address; from here it is wherever the host is.
+  x.addr = NetAddr{(m.ip >> 24) == 127 ? host.remote.ip : m.ip, m.port};
+  std::vector<uint32_t> waiting;
+  for (const auto& [id, l] : links_)
+    if (l.member == 0 && l.claim == m.member) waiting.push_back(id);
+  for (uint32_t id : waiting)
+    if (!BindHello(id, m.member, links_[id].claimPort)) DropLink(id);
+}
+
+bool Node::BindHello(uint32_t link, uint32_t member, uint16_t port) {
+  Link& l = links_[link];
+  Member& x = members_[member];
+  // Once, and from the address and port the host took it in at: an ENet
+  // host sends from the port it listens on.
+  if (x.link != 0 || l.remote.ip != x.addr.ip || l.remote.port != x.addr.port || port != x.addr.port) return false;
+  l.member = member;
+  l.claim = 0;
+  x.link = link;
+  x.up = true;
+  for (auto& [reliable, bytes] : x.waiting) transport_->Send(link, reliable, std::move(bytes));
+  x.waiting.clear();
+  return true;
 }
 
 void Node::HandleGame(uint32_t member, const WireMsg& m) {
@@ -605,6 +651,12 @@ bool Node::DropPlayer(uint32_t id) {
   if (!inSession_ || p == players_.end() || p->second.owner == myMember_) return false;
   DropMember(p->second.owner);
   return true;
+}
+
+bool Node::IsHostPlayer(uint32_t id) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto p = players_.find(id);
+  return inSession_ && p != players_.end() && p->second.owner == hostMember_;
 }
 
 void Node::DropMember(uint32_t member) {

@@ -69,6 +69,8 @@ class Node {
   bool DestroyPlayer(uint32_t id);
   bool EnumPlayers(std::vector<HalNetPlayerInfo>* out);
   bool DropPlayer(uint32_t id);
+  // Whether the player is of the member this one takes as host (itself, when it hosts).
+  bool IsHostPlayer(uint32_t id);
   bool Send(uint32_t from, uint32_t to, const void* data, uint32_t size, uint32_t flags);
   HalNetReceiveResult Receive(uint32_t* from, uint32_t* to, void* buffer, uint32_t* size, uint32_t* arrivalMs);
 
@@ -78,6 +80,9 @@ class Node {
     uint32_t member = 0;  // 0 until it says who it is
     bool up = false;
     uint32_t sinceMs = 0;
+    // A hello from a member the host has not yet told us of: its id and listen port.
+    uint32_t claim = 0;
+    uint16_t claimPort = 0;
   };
   struct Member {
     uint32_t link = 0;
@@ -126,6 +131,8 @@ class Node {
   bool Push(uint32_t local, uint32_t from, const uint8_t* data, size_t size, bool limited);
   void HandleJoin(uint32_t link, const WireMsg& m);
   void HandleWelcome(uint32_t link, const WireMsg& m);
+  void HandleAdmitted(const Link& host, const WireMsg& m);
+  bool BindHello(uint32_t link, uint32_t member, uint16_t port);
   void HandleGame(uint32_t member, const WireMsg& m);
   WireDesc CurrentDesc() const;
   void ResetSession();

@@ -12,6 +12,9 @@
 
 namespace halnet {
 class SimBackend;
+// Machines are told apart by their address alone; each listens on this port
+// and, as an ENet host does, sends from the port it listens on.
+constexpr uint16_t SIM_PORT = 1;
 }
 
 struct HalNetSim {
@@ -55,8 +58,7 @@ class SimBackend : public Backend {
   ~SimBackend() override { Shutdown(false, 0); }
 
   Node* NodeOf() { return node_; }
-  // Machines are told apart by their address alone; the port only has to be valid.
-  uint16_t Port() const override { return 1; }
+  uint16_t Port() const override { return SIM_PORT; }
   void Attach(Node* node) override { node_ = node; }
   bool Simulated() const override { return true; }
   void Pump() override { HalNetSimPump(sim_); }
@@ -151,11 +153,11 @@ class SimBackend : public Backend {
           sim->ends[{d.from, d.link}] = {index_, mine};
           sim->At(sim->Soon(), HalNetSim::Delivery{HalNetSim::Delivery::UP, d.from, d.link, index_, {}});
         }
-        node_->OnLinkUp(mine, NetAddr{static_cast<uint32_t>(d.from + 1), 0});
+        node_->OnLinkUp(mine, NetAddr{static_cast<uint32_t>(d.from + 1), SIM_PORT});
         break;
       }
       case HalNetSim::Delivery::UP:
-        node_->OnLinkUp(d.link, NetAddr{static_cast<uint32_t>(d.from + 1), 0});
+        node_->OnLinkUp(d.link, NetAddr{static_cast<uint32_t>(d.from + 1), SIM_PORT});
         break;
       case HalNetSim::Delivery::DOWN:
         node_->OnLinkDown(d.link);
@@ -164,7 +166,7 @@ class SimBackend : public Backend {
         node_->OnLinkData(d.link, d.bytes.data(), d.bytes.size());
         break;
       case HalNetSim::Delivery::RAW:
-        node_->OnRaw(NetAddr{static_cast<uint32_t>(d.from + 1), 0}, d.bytes.data(), d.bytes.size());
+        node_->OnRaw(NetAddr{static_cast<uint32_t>(d.from + 1), SIM_PORT}, d.bytes.data(), d.bytes.size());
         break;
     }
   }

@@ -136,6 +136,8 @@ bool ParseBody(Reader& r, WireMsg* m) {
       return r.NonZero(&m->player);
     case WIRE_MEMBER_GONE:
       return r.NonZero(&m->member);
+    case WIRE_ADMITTED:
+      return r.NonZero(&m->member) && r.U32(&m->ip) && r.U16(&m->port) && m->port != 0;
     case WIRE_DESC:
       return GetDesc(r, &m->desc);
     case WIRE_GAME:
@@ -221,6 +223,11 @@ std::vector<uint8_t> WireEncode(const WireMsg& m) {
       break;
     case WIRE_MEMBER_GONE:
       w.U32(m.member);
+      break;
+    case WIRE_ADMITTED:
+      w.U32(m.member);
+      w.U32(m.ip);
+      w.U16(m.port);
       break;
     case WIRE_DESC:
       PutDesc(w, m.desc);

@@ -32,6 +32,7 @@ enum WireKind : uint8_t {
   WIRE_MEMBER_GONE = 12,   // member id
   WIRE_DESC = 13,          // description
   WIRE_GAME = 14,          // from, to, payload
+  WIRE_ADMITTED = 15,      // member id, address, listen port: the host took that member in
   WIRE_KIND_END,
 };
 
@@ -59,7 +60,8 @@ struct WireMsg {
   uint8_t application[16] = {};
   uint8_t instance[16] = {};
   uint16_t port = 0;
-  uint32_t member = 0;       // member id (welcome: yours; hello, gone: theirs)
+  uint32_t ip = 0;           // admitted: the member's address, host order
+  uint32_t member = 0;       // member id (welcome: yours; hello, gone, admitted: theirs)
   uint32_t hostMember = 0;
   uint32_t nextPlayer = 0;
   uint32_t request = 0;

@@ -153,6 +153,12 @@ TEST_F(HalNetSimTest, AnOlderUnreliableSequencedMessageIsLostRatherThanLate) {
 TEST_F(HalNetSimTest, SessionsMigrateAndSilentMachinesTimeOut) {
   Start({});
   Inbox b(machines_[1]), c(machines_[2]);
+  // Who hosts, as each sees it.
+  const auto hosts = [&](size_t machine, uint32_t player) { return HalNetIsHostPlayer(machines_[machine], player); };
+  EXPECT_TRUE(hosts(0, ids_[0]));
+  EXPECT_TRUE(hosts(2, ids_[0]));
+  EXPECT_FALSE(hosts(2, ids_[1]));
+  EXPECT_FALSE(hosts(0, ids_[2]));
   HalNetDestroy(machines_[0]);
   machines_.erase(machines_.begin());
   Settle();
@@ -160,6 +166,11 @@ TEST_F(HalNetSimTest, SessionsMigrateAndSilentMachinesTimeOut) {
   EXPECT_TRUE(b.HasSystem(HAL_NET_SYS_HOST));
   EXPECT_FALSE(c.HasSystem(HAL_NET_SYS_HOST));
   EXPECT_TRUE(HalNetIsHost(machines_[0]));
+  for (size_t m : {0u, 1u}) {
+    EXPECT_FALSE(hosts(m, ids_[0])) << m;
+    EXPECT_TRUE(hosts(m, ids_[1])) << m;
+    EXPECT_FALSE(hosts(m, ids_[2])) << m;
+  }
 
   // Gone without a word: the others learn it after the time-out, not before.
   HalNetAbandonForTest(machines_[1]);

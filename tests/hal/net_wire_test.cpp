@@ -35,7 +35,12 @@ TEST(HalNetWire, EveryKindParsesBackAsEncoded) {
   added.owner = 2;
   added.request = 7;
   added.name = "carl";
-  for (const WireMsg& m : {Welcome(), game, added}) {
+  WireMsg admitted;
+  admitted.kind = WIRE_ADMITTED;
+  admitted.member = 4;
+  admitted.ip = 0x7F000001;
+  admitted.port = 4002;
+  for (const WireMsg& m : {Welcome(), game, added, admitted}) {
     std::vector<uint8_t> bytes = WireEncode(m);
     WireMsg back;
     ASSERT_TRUE(WireParse(bytes.data(), bytes.size(), &back)) << int(m.kind);
@@ -82,6 +87,10 @@ TEST(HalNetWire, FieldsThatLieAreRefused) {
   m = Welcome();
   m.members[0].port = 0;
   EXPECT_TRUE(refused(m)) << "port 0";
+  WireMsg admitted;
+  admitted.kind = WIRE_ADMITTED;
+  admitted.member = 4;
+  EXPECT_TRUE(refused(admitted)) << "an admitted member without a port";
   WireMsg game;
   game.kind = WIRE_GAME;
   game.player = 1;

@@ -50,6 +50,7 @@ bool OpenSession() {
   gDpLayer.caps[DP_CAP_LINK_RATE] = 0;
   gDpLayer.caps[DP_CAP_LATENCY] = 0;
   gDpLayer.sessionOpen = true;
+  DpForgetSilenced();
   return true;
 }
 
@@ -200,8 +201,14 @@ bool DpSend(uint32_t from, uint32_t to, const void* data, uint32_t size, DpDeliv
 
 bool DpDropMachine(uint32_t player) {
   if (gDpLayer.object == nullptr) return DpFail(DP_STATUS_REFUSED);
-  if (!HalNetDropPlayer(gDpLayer.object, player)) return DpFail(DP_STATUS_REFUSED);
+  std::vector<uint32_t> dropped;
+  if (!HalNetDropPlayer(gDpLayer.object, player, &dropped)) return DpFail(DP_STATUS_REFUSED);
+  DpSilencePlayers(dropped);
   return true;
+}
+
+bool DpIsHostPlayer(uint32_t player) {
+  return gDpLayer.object != nullptr && gDpLayer.sessionOpen && HalNetIsHostPlayer(gDpLayer.object, player);
 }
 
 void DpShutdown() {

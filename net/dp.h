@@ -162,8 +162,11 @@ bool DpEnumPlayers(DpPlayerEntry** list, uint32_t* count);
 bool DpSend(uint32_t from, uint32_t to, const void* data, uint32_t size, DpDelivery delivery);
 // Cuts the link to the machine of that remote player: its players are
 // destroyed here as when it falls silent (and for every member, when this
-// machine hosts).
+// machine hosts). What they sent that is still queued is handed to no one.
 bool DpDropMachine(uint32_t player);
+// Whether the player is of the machine hal/net takes as host (this one, when
+// it hosts); false outside a session.
+bool DpIsHostPlayer(uint32_t player);
 void DpShutdown();
 
 // Hands every message the receive threads have queued to its player's

@@ -1,6 +1,7 @@
 // The local players: a receive thread each, the queue they fill and the main
 // thread empties, and the player list.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -28,6 +29,9 @@ struct Players {
   std::mutex mu;                                          // the queue and each block's queued, heldBack
   std::deque<Arrival> queue;
   bool dispatching = false;
+  // Players of a machine this one dropped: main thread only. hal/net queues
+  // their destruction after the last of their messages.
+  std::vector<uint32_t> silenced;
   ~Players();
 };
 
@@ -230,18 +234,31 @@ void DpDispatchMessages() {
   }
   for (DpPlayerThread* block : resume) Raise(block);
   for (const Arrival& a : batch) {
-    // A callback may have destroyed the player, or shut the layer down.
+    // A callback may have destroyed the player, or shut the layer down, or
+    // dropped the sender's machine.
     DpPlayerThread* block = Find(a.to);
     if (block == nullptr || block->ended) continue;
     const auto size = static_cast<uint32_t>(a.bytes.size());
     if (a.from == 0) {
       if (block->onSystem != nullptr) block->onSystem(a.to, a.bytes.data(), size, a.arrivalMs, block->context);
-    } else if (block->onPlayer != nullptr) {
+      HalNetSysPlayer gone{};
+      std::memcpy(&gone, a.bytes.data(), std::min<size_t>(a.bytes.size(), sizeof gone));
+      if (size >= offsetof(HalNetSysPlayer, name) && gone.type == HAL_NET_SYS_DESTROYPLAYER)
+        std::erase(p.silenced, gone.id);
+    } else if (std::find(p.silenced.begin(), p.silenced.end(), a.from) == p.silenced.end() &&
+               block->onPlayer != nullptr) {
       block->onPlayer(a.to, a.bytes.data(), size, a.from, a.arrivalMs, block->context);
     }
   }
   p.dispatching = false;
 }
+
+void DpSilencePlayers(const std::vector<uint32_t>& players) {
+  std::vector<uint32_t>& silenced = ThePlayers().silenced;
+  silenced.insert(silenced.end(), players.begin(), players.end());
+}
+
+void DpForgetSilenced() { ThePlayers().silenced.clear(); }
 
 void DpReleaseObject() {
   Players& p = ThePlayers();
@@ -250,6 +267,7 @@ void DpReleaseObject() {
   gDpLayer.object = nullptr;
   gDpLayer.sessionOpen = false;
   p.threads.clear();
+  p.silenced.clear();
   std::lock_guard<std::mutex> lock(p.mu);
   p.queue.clear();
 }

@@ -202,9 +202,9 @@ bool HalNetEnumPlayers(HalNet* net, std::vector<HalNetPlayerInfo>* players) {
   return net != nullptr && net->node->EnumPlayers(players);
 }
 
-bool HalNetDropPlayer(HalNet* net, uint32_t id) {
+bool HalNetDropPlayer(HalNet* net, uint32_t id, std::vector<uint32_t>* dropped) {
   Pump(net);
-  return net != nullptr && net->node->DropPlayer(id);
+  return net != nullptr && net->node->DropPlayer(id, dropped);
 }
 
 bool HalNetIsHostPlayer(HalNet* net, uint32_t id) { return net != nullptr && net->node->IsHostPlayer(id); }

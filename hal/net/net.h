@@ -143,8 +143,9 @@ bool HalNetCreatePlayer(HalNet* net, const std::string& name, HalNetSignal signa
 bool HalNetDestroyPlayer(HalNet* net, uint32_t id);
 bool HalNetEnumPlayers(HalNet* net, std::vector<HalNetPlayerInfo>* players);
 // Cuts the link to the machine of that player: its players are destroyed
-// here and, when this machine hosts, for every member.
-bool HalNetDropPlayer(HalNet* net, uint32_t id);
+// here and, when this machine hosts, for every member. *dropped (when given)
+// gets their ids.
+bool HalNetDropPlayer(HalNet* net, uint32_t id, std::vector<uint32_t>* dropped = nullptr);
 // Whether the player is of the machine this one takes as host (this one, when
 // it hosts): after the host leaves, the machine the members elect.
 bool HalNetIsHostPlayer(HalNet* net, uint32_t id);

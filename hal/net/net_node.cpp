@@ -645,11 +645,17 @@ bool Node::EnumPlayers(std::vector<HalNetPlayerInfo>* out) {
   return true;
 }
 
-bool Node::DropPlayer(uint32_t id) {
+bool Node::DropPlayer(uint32_t id, std::vector<uint32_t>* dropped) {
   std::lock_guard<std::mutex> lock(mu_);
   auto p = players_.find(id);
   if (!inSession_ || p == players_.end() || p->second.owner == myMember_) return false;
-  DropMember(p->second.owner);
+  uint32_t owner = p->second.owner;
+  if (dropped != nullptr) {
+    dropped->clear();
+    for (const auto& [pid, player] : players_)
+      if (player.owner == owner) dropped->push_back(pid);
+  }
+  DropMember(owner);
   return true;
 }
 

@@ -68,7 +68,7 @@ class Node {
   void ForgetCreateLocked(uint32_t request);
   bool DestroyPlayer(uint32_t id);
   bool EnumPlayers(std::vector<HalNetPlayerInfo>* out);
-  bool DropPlayer(uint32_t id);
+  bool DropPlayer(uint32_t id, std::vector<uint32_t>* dropped);
   // Whether the player is of the member this one takes as host (itself, when it hosts).
   bool IsHostPlayer(uint32_t id);
   bool Send(uint32_t from, uint32_t to, const void* data, uint32_t size, uint32_t flags);

@@ -494,7 +494,9 @@ TEST_F(HalNetHostileTest, DropIsAnOperationOfTheLayer) {
   ThreeInOneSession();
   Inbox b(b_);
   EXPECT_FALSE(HalNetDropPlayer(a_, anna_));  // not one's own
-  ASSERT_TRUE(HalNetDropPlayer(a_, carl_));
+  std::vector<uint32_t> dropped;
+  ASSERT_TRUE(HalNetDropPlayer(a_, carl_, &dropped));
+  EXPECT_EQ(dropped, std::vector<uint32_t>{carl_});
   EXPECT_TRUE(WaitUntil([&] { return b.HasSystem(HAL_NET_SYS_DESTROYPLAYER, carl_); }));
   std::vector<HalNetPlayerInfo> players;
   ASSERT_TRUE(HalNetEnumPlayers(a_, &players));

@@ -58,19 +58,25 @@ class DpSim : public DpTest {
     return id;
   }
 
+  // A machine of the test joins the layer's session with a player of that name.
+  HalNet* Guest(const char* name, uint32_t* id) {
+    HalNet* net = Machine(config_);
+    std::vector<HalNetSessionInfo> sessions = FindSessions(net, 1, sim_);
+    EXPECT_EQ(sessions.size(), 1u);
+    if (sessions.empty() || !HalNetJoinSession(net, sessions[0].instance)) return net;
+    *id = MachinePlayer(net, name);
+    Settle();
+    EXPECT_TRUE(PumpUntil([&] { return CountGot(SystemAbout(HAL_NET_SYS_CREATEPLAYER, *id)) == 1; }));
+    return net;
+  }
+
   // The layer hosts "mine" with its player "me"; a machine of the test joins
   // with "guest". What the layer heard of it is cleared.
-  void HostWithGuest() {
+  void HostWithGuest(DpPlayerCallback onPlayer = RecordPlayer) {
     Start();
     ASSERT_TRUE(DpHostSession("mine", 6));
-    ASSERT_TRUE(DpCreatePlayer(&me_, "me", RecordSystem, RecordPlayer, nullptr));
-    guestNet_ = Machine(config_);
-    std::vector<HalNetSessionInfo> sessions = FindSessions(guestNet_, 1, sim_);
-    ASSERT_EQ(sessions.size(), 1u);
-    ASSERT_TRUE(HalNetJoinSession(guestNet_, sessions[0].instance));
-    guest_ = MachinePlayer(guestNet_, "guest");
-    Settle();
-    ASSERT_TRUE(PumpUntil([&] { return CountGot(SystemAbout(HAL_NET_SYS_CREATEPLAYER, guest_)) == 1; }));
+    ASSERT_TRUE(DpCreatePlayer(&me_, "me", RecordSystem, onPlayer, nullptr));
+    guestNet_ = Guest("guest", &guest_);
     gGot.clear();
   }
 
@@ -245,6 +251,36 @@ TEST_F(DpSim, DroppingAPlayersMachineDestroysItsPlayersHere) {
   ASSERT_EQ(gNet.playerCount, 1u);
   EXPECT_EQ(gNet.playerList[0].id, me_);
   NetFreePlayerList();
+}
+
+// A handler that drops the machine of a player on its message 40 of value 1,
+// as the protocol does with one that keeps lying.
+bool DropOnFirst(uint32_t to, const void* message, uint32_t size, uint32_t from, uint32_t arrivalMs, void* context) {
+  RecordPlayer(to, message, size, from, arrivalMs, context);
+  if (gGot.back().Type() == 40 && gGot.back().Value() == 1) {
+    EXPECT_TRUE(DpDropMachine(from));
+  }
+  return true;
+}
+
+TEST_F(DpSim, WhatADroppedMachineSentIsHandedToNoOneEvenFromTheSameHandOver) {
+  HostWithGuest(DropOnFirst);
+  uint32_t other = 0;
+  HalNet* otherNet = Guest("other", &other);
+  gGot.clear();
+  for (uint32_t value : {1u, 2u, 3u}) ASSERT_TRUE(SendType(guestNet_, guest_, me_, 40, value));
+  ASSERT_TRUE(SendType(otherNet, other, me_, 41));
+  Settle(LATENCY_MS);
+  // All four wait for one hand-over.
+  ASSERT_TRUE(WaitUntil([] { return DpQueuedForTest() == 4; }));
+  AppPumpMessages();
+  ASSERT_TRUE(PumpUntil([&] { return CountGot(SystemAbout(HAL_NET_SYS_DESTROYPLAYER, guest_)) == 1; }));
+  EXPECT_EQ(CountGot([&](const Got& g) { return g.from == guest_; }), 1u);
+  EXPECT_EQ(CountGot([&](const Got& g) { return g.from == other && g.Type() == 41; }), 1u);
+  // The machine that stays is heard on.
+  ASSERT_TRUE(SendType(otherNet, other, me_, 42));
+  Settle(LATENCY_MS);
+  EXPECT_TRUE(PumpUntil([&] { return CountGot([&](const Got& g) { return g.from == other && g.Type() == 42; }) == 1; }));
 }
 
 TEST_F(DpSim, TheProbeCountsEachSessionsPlayersAnd666ForOneThatRefusesTheJoin) {

@@ -100,6 +100,10 @@ bool DpDropMachine(uint32_t) {
   Note("DpDropMachine");
   return true;
 }
+bool DpIsHostPlayer(uint32_t) {
+  Note("DpIsHostPlayer");
+  return false;
+}
 bool DpSetSessionDesc(const DpSessionDesc*) {
   Note("DpSetSessionDesc");
   return true;

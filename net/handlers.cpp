@@ -1,6 +1,7 @@
 // The two handlers the session layer runs, on the main thread, for every
 // message of the local player: the game's messages, each first checked
 // (net/messages.h), and the session's own about players and the host.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -74,9 +75,53 @@ bool ApplyChoice(const NetMsgCarChoice& m, int32_t kitRow, int32_t* type) {
   return true;
 }
 
-void Signal(uint32_t counter) {
+// Each player raises a counter once until it is cleared (a counter at 0 has
+// counted no one): a race-over, a result or a signal sent again by the same
+// player is not another player's.
+void Signal(uint32_t counter, uint32_t from) {
   int32_t& c = gNetParticipants.signalCounters[counter];
-  c = counter == NET_SIGNAL_GO ? 1 : c + 1;
+  if (counter == NET_SIGNAL_GO) {
+    c = 1;
+    return;
+  }
+  uint32_t* const counted = gNet.counted[counter];
+  uint32_t* const end = counted + NET_MAX_PARTICIPANTS;
+  if (c <= 0) std::fill(counted, end, 0u);
+  if (NetTableIndex(from) < 0 || std::find(counted, end, from) != end) return;
+  uint32_t* const free = std::find(counted, end, 0u);
+  if (free == end) return;
+  *free = from;
+  ++c;
+}
+
+void TakeHost(uint32_t id) {
+  gNet.hostId = id;
+  for (uint32_t& claim : gNet.hostClaims) claim = 0;
+  NetSendSignal(NET_SIGNAL_GO);
+}
+
+void HoldHostClaim(uint32_t id) {
+  if (NetHostClaimHeld(id)) return;
+  for (uint32_t& claim : gNet.hostClaims) {
+    if (claim == 0) {
+      claim = id;
+      return;
+    }
+  }
+}
+
+// After a departure: the claim hal/net now backs is taken, those of players
+// gone are forgotten.
+void ReviewHostClaims() {
+  for (uint32_t& claim : gNet.hostClaims) {
+    if (claim == 0) continue;
+    if (NetTableIndex(claim) < 0) {
+      claim = 0;
+    } else if (DpIsHostPlayer(claim)) {
+      TakeHost(claim);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -100,11 +145,13 @@ bool NetOnPlayerMessage(uint32_t, const void* message, uint32_t size, uint32_t f
       gNet.sessionStarted = 1;
       break;
     case NET_MSG_SIGNAL:
-      Signal(NetRead<NetMsgValue>(message).value);
+      Signal(NetRead<NetMsgValue>(message).value, from);
       break;
     case NET_MSG_HOST:
-      gNet.hostId = from;
-      NetSendSignal(NET_SIGNAL_GO);
+      if (DpIsHostPlayer(from))
+        TakeHost(from);
+      else
+        HoldHostClaim(from);
       break;
     case NET_MSG_CAR_STATE:
       ReceiveCarState(sender, NetRead<NetMsgCarState>(message), arrivalMs);
@@ -123,7 +170,7 @@ bool NetOnPlayerMessage(uint32_t, const void* message, uint32_t size, uint32_t f
       break;
     }
     case NET_MSG_RACE_OVER:
-      Signal(NET_SIGNAL_RACE_OVER);
+      Signal(NET_SIGNAL_RACE_OVER, from);
       break;
     case NET_MSG_ASK_HOST_ID:
       if (p.host) NetSendHostId(from);
@@ -132,7 +179,7 @@ bool NetOnPlayerMessage(uint32_t, const void* message, uint32_t size, uint32_t f
       gNet.hostId = NetRead<NetMsgValue>(message).value;
       break;
     case NET_MSG_START:
-      Signal(NET_SIGNAL_GO);
+      Signal(NET_SIGNAL_GO, from);
       break;
     case NET_MSG_QUIT:
       // The id goes with the player, so that nothing destroys it again.
@@ -152,7 +199,7 @@ bool NetOnPlayerMessage(uint32_t, const void* message, uint32_t size, uint32_t f
       const auto m = NetRead<NetMsgResults>(message);
       p.records[sender]->totalMs = static_cast<int32_t>(m.raceMs);
       p.records[sender]->championTotal = static_cast<int32_t>(m.championTotal);
-      Signal(NET_SIGNAL_RESULTS);
+      Signal(NET_SIGNAL_RESULTS, from);
       break;
     }
     case NET_MSG_QUERY:
@@ -187,11 +234,13 @@ bool NetOnSystemMessage(uint32_t, const void* message, uint32_t size, uint32_t, 
       ForgetRefusals(m.id);
       int32_t& joined = gNetParticipants.signalCounters[NET_SIGNAL_JOINED];
       if (known && joined > 0) --joined;
+      ReviewHostClaims();
       return true;
     }
     case HAL_NET_SYS_HOST:
       gNetParticipants.host = 1;
       gNet.hostId = gNet.ownId;
+      for (uint32_t& claim : gNet.hostClaims) claim = 0;
       NetSendHostAnnounce();
       return true;
     default:

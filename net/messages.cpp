@@ -32,7 +32,18 @@ bool ChoiceUsable(const NetMsgCarChoice& m) {
 bool ResultUsable(uint32_t ms) { return ms <= NET_RESULT_MAX_MS; }
 
 bool InTable(uint32_t from) { return NetTableIndex(from) >= 0; }
-bool FromHost(uint32_t from) { return gNet.hostId != 0 && from == gNet.hostId; }
+
+// The host this machine learnt, or the machine hal/net takes as host: before
+// a client learns the id, and after a host that took over is elected here
+// but not yet heard.
+bool FromHost(uint32_t from) { return from != 0 && (from == gNet.hostId || DpIsHostPlayer(from)); }
+
+// What only a host sends. A player whose claim to host waits is not refused
+// for it, only not heard until hal/net agrees that it hosts.
+NetVerdict HostOnly(uint32_t from, bool usable) {
+  if (FromHost(from)) return usable ? NET_ACCEPTED : NET_REFUSED;
+  return NetHostClaimHeld(from) ? NET_IGNORED : NET_REFUSED;
+}
 
 }  // namespace
 
@@ -94,20 +105,17 @@ NetVerdict NetCheckPlayerMessage(uint32_t from, const void* message, uint32_t si
       usable = NetRead<NetMsgValue>(message).value < static_cast<uint32_t>(NET_SIGNAL_COUNTERS);
       break;
     case NET_MSG_TRACK:
-      usable = FromHost(from) && NetRead<NetMsgValue>(message).value < static_cast<uint32_t>(TRACK_COUNT);
-      break;
+      return HostOnly(from, NetRead<NetMsgValue>(message).value < static_cast<uint32_t>(TRACK_COUNT));
     case NET_MSG_TRACK_AND_MODE: {
       const auto m = NetRead<NetMsgTrackAndMode>(message);
-      usable = FromHost(from) && m.mode < static_cast<uint32_t>(NET_GAME_MODES) &&
-               m.track < static_cast<uint32_t>(TRACK_COUNT);
-      break;
+      return HostOnly(from,
+                      m.mode < static_cast<uint32_t>(NET_GAME_MODES) && m.track < static_cast<uint32_t>(TRACK_COUNT));
     }
     case NET_MSG_CAR_CHOICE:
       usable = InTable(from) && ChoiceUsable(NetRead<NetMsgCarChoice>(message));
       break;
     case NET_MSG_CAR_CHOICE_ALL:
-      usable = FromHost(from) && ChoiceUsable(NetRead<NetMsgCarChoice>(message));
-      break;
+      return HostOnly(from, ChoiceUsable(NetRead<NetMsgCarChoice>(message)));
     case NET_MSG_CAR_STATE: {
       const auto m = NetRead<NetMsgCarState>(message);
       usable = InTable(from) && InWorld(m.x, m.y, m.z);
@@ -124,14 +132,17 @@ NetVerdict NetCheckPlayerMessage(uint32_t from, const void* message, uint32_t si
     case NET_MSG_HOST:
       // Only a member takes over, and never from the machine that hosts: a
       // client claiming it would be taken as host and could send it away.
+      // A client takes it once hal/net agrees; the handler holds it till then.
       usable = InTable(from) && !gNetParticipants.host;
       break;
     case NET_MSG_QUIT:
     case NET_MSG_QUERY:
-      usable = FromHost(from);
-      break;
+      return HostOnly(from, true);
     case NET_MSG_HOST_ID:
-      usable = NetRead<NetMsgValue>(message).value == from;
+      // From the machine hal/net takes as host, never to one that hosts, and
+      // taken only while this client asks: a later answer changes nothing.
+      usable = NetRead<NetMsgValue>(message).value == from && !gNetParticipants.host && DpIsHostPlayer(from);
+      if (usable && !gNet.askingHost) return NET_IGNORED;
       break;
     default:
       break;
@@ -144,6 +155,13 @@ int32_t NetTableIndex(uint32_t id) {
   for (int32_t i = 0; i < NetParticipantCount(); ++i)
     if (gNet.table[i].id == id) return i;
   return -1;
+}
+
+bool NetHostClaimHeld(uint32_t id) {
+  if (id == 0) return false;
+  for (uint32_t claim : gNet.hostClaims)
+    if (claim == id) return true;
+  return false;
 }
 
 uint32_t NetParticipantId(int32_t index) {

@@ -99,7 +99,7 @@ void NetSendQuit(int32_t participant);
 // Signal 0 goes to the host, any other to every participant.
 void NetSendSignal(int32_t counter);
 // Takes the network's messages (and no window's) on timer slot 32 until the
-// counter equals `value`, `timeoutMs` pass or this player is sent away ->
+// counter reaches `value`, `timeoutMs` pass or this player is sent away ->
 // whether it got there.
 bool NetWaitCounter(int32_t counter, int32_t value, uint32_t timeoutMs);
 // Takes the network's messages and pumps the window's until the counter + 1

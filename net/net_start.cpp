@@ -31,7 +31,8 @@ void NetSendSignal(int32_t counter) {
 bool NetWaitCounter(int32_t counter, int32_t value, uint32_t timeoutMs) {
   AppTimerStart(WAIT_TIMER);
   for (;;) {
-    if (NetSignalCounter(counter) == value) return true;
+    // At least, not exactly: one signal more than awaited must not hold the wait up.
+    if (NetSignalCounter(counter) >= value) return true;
     // Sent away: the player is gone and nothing more can come.
     if (gNetQuit || AppTimerElapsed(WAIT_TIMER) >= timeoutMs) return false;
     NetWaitBriefly();

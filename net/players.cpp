@@ -145,6 +145,7 @@ bool NetCreateLocalPlayer(const char* name) {
     return true;
   }
   gNet.hostId = 0;
+  gNet.askingHost = 1;
   AppTimerStart(HOST_ID_BUDGET_TIMER);
   while (gNet.hostId == 0 && AppTimerElapsed(HOST_ID_BUDGET_TIMER) < HOST_ID_BUDGET_MS) {
     AppPumpMessages();
@@ -155,6 +156,7 @@ bool NetCreateLocalPlayer(const char* name) {
            AppTimerElapsed(HOST_ID_BUDGET_TIMER) < HOST_ID_BUDGET_MS)
       NetWaitBriefly();
   }
+  gNet.askingHost = 0;
   if (gNet.hostId == 0) {
     NetDestroyLocalPlayer();
     return false;

@@ -45,6 +45,8 @@ bool NetOnSystemMessage(uint32_t to, const void* message, uint32_t size, uint32_
 
 // The table entry of a player id, -1 when it is not in the table.
 int32_t NetTableIndex(uint32_t id);
+// Whether the player's claim to host waits for hal/net to agree.
+bool NetHostClaimHeld(uint32_t id);
 
 // Senders. Each goes from the local player, and nothing goes without one;
 // `to` 0 is every other player.

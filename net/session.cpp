@@ -12,7 +12,7 @@ NetState gNet;
 
 namespace {
 
-// Out of the session: no player table, no host and no one's refusals.
+// Out of the session: no player table, no host and no one's refusals, claims or counts.
 void ForgetPlayers() {
   gNetParticipants.count = 0;
   gNetParticipants.ownIndex = -1;
@@ -21,6 +21,10 @@ void ForgetPlayers() {
   for (const char*& name : gNetParticipants.names) name = nullptr;
   gNet.hostId = 0;
   for (NetRefusals& r : gNet.refusals) r = NetRefusals{};
+  gNet.askingHost = 0;
+  for (uint32_t& claim : gNet.hostClaims) claim = 0;
+  for (auto& counted : gNet.counted)
+    for (uint32_t& id : counted) id = 0;
 }
 
 }  // namespace

@@ -65,6 +65,14 @@ struct NetState {
   NetCarBlock snapshot;  // the own vehicle, as NetSendCarState sends it
   NetRefusals refusals[NET_REFUSAL_SLOTS];
   uint32_t refusedMessages;  // since the process started
+  // A client asking for the host's id: the only time it takes one.
+  uint8_t askingHost;
+  // Players whose claim to host waits for hal/net to take their machine as
+  // host too: one that took over after the old host left may be heard before
+  // this machine sees the old one go. 0 where free.
+  uint32_t hostClaims[NET_MAX_PARTICIPANTS];
+  // Per signal counter, the players it has counted since it was last 0.
+  uint32_t counted[NET_SIGNAL_COUNTERS][NET_MAX_PARTICIPANTS];
   int32_t sessionCount;       // listed by the last NetProbeSessions
   uint8_t sessionStarted;     // the host has started the game
   uint8_t probeBusy;          // NetProbeSessions runs; the network page sets and clears it too

@@ -11,23 +11,25 @@
 
 namespace {
 
-constexpr uint32_t HOST = 3, OWN = 5, OTHER = 9, STRANGER = 77;
+// Player ids ascend from 1 in the order the players came.
+constexpr uint32_t HOST = 1, OWN = 2, OTHER = 3, STRANGER = 77;
 const float NaN = std::numeric_limits<float>::quiet_NaN();
 
-// A table without a session: players 3 (the host), 5 (this machine's) and 9.
+// The layer a client of a peer's session: players 1 (the host), 2 (this
+// machine's) and 3 (another peer's).
 class NetTable : public NetWorld {
  protected:
   void SetUp() override {
     NetWorld::SetUp();
-    const uint32_t ids[] = {HOST, OWN, OTHER};
-    for (int32_t i = 0; i < 3; ++i) {
-      gNet.table[i].id = ids[i];
-      gNetParticipants.records[i] = &gNet.records[i];
-    }
-    gNetParticipants.count = 3;
-    gNetParticipants.ownIndex = 1;
-    gNet.ownId = OWN;
-    gNet.hostId = HOST;
+    PeerHosts();
+    ASSERT_TRUE(LayerJoins());
+    PeerJoins("other");
+    ASSERT_TRUE(UntilPlayers(3));
+    ASSERT_EQ(NetParticipantId(0), HOST);
+    ASSERT_EQ(gNet.ownId, OWN);
+    ASSERT_EQ(NetParticipantId(2), OTHER);
+    ASSERT_EQ(gNet.hostId, HOST);
+    gSent.clear();
   }
 };
 
@@ -153,6 +155,7 @@ TEST_F(NetTable, EachFieldThatSizesIndexesOrNamesIsCheckedAndItsBoundaryTaken) {
       Header(9),        Header(14),      Value(15, HOST),  Header(16),        Header(17),       TrackAndMode(0, 0),
       Header(22),       Results(0, 0),   Header(24),       Header(25)};
   const uint32_t sizes[] = {8, 8, 4, 38, 20, 20, 4, 4, 8, 4, 4, 12, 4, 12, 4, 4};
+  gNet.askingHost = 1;  // for the host's id
   for (size_t k = 0; k < std::size(good); ++k) {
     const std::vector<uint8_t>& m = good[k];
     ASSERT_EQ(m.size(), sizes[k]) << k;
@@ -162,6 +165,8 @@ TEST_F(NetTable, EachFieldThatSizesIndexesOrNamesIsCheckedAndItsBoundaryTaken) {
     longer.push_back(0);
     EXPECT_EQ(NetCheckPlayerMessage(HOST, longer.data(), sizes[k] + 1), NET_REFUSED) << k;
   }
+  EXPECT_EQ(NetCheckPlayerMessage(OTHER, Value(15, OTHER).data(), 8), NET_REFUSED) << "host id from a client, asked";
+  gNet.askingHost = 0;
 
   const float edgeX = NET_WORLD_WIDTH + NET_WORLD_MARGIN, edgeZ = NET_WORLD_DEPTH + NET_WORLD_MARGIN;
   const float inf = std::numeric_limits<float>::infinity();
@@ -215,20 +220,33 @@ TEST_F(NetTable, EachFieldThatSizesIndexesOrNamesIsCheckedAndItsBoundaryTaken) {
       {"query from a client", OTHER, Header(24), NET_REFUSED},
       {"host from a member", OTHER, Header(3), NET_ACCEPTED},
       {"host from a stranger", STRANGER, Header(3), NET_REFUSED},
-      {"host id of its sender", OTHER, Value(15, OTHER), NET_ACCEPTED},
+      {"host id from a client", OTHER, Value(15, OTHER), NET_REFUSED},
       {"host id of another", OTHER, Value(15, HOST), NET_REFUSED},
+      {"host id of another from the host", HOST, Value(15, OTHER), NET_REFUSED},
+      {"host id from the host, unasked", HOST, Value(15, HOST), NET_IGNORED},
   };
   for (const Case& c : cases)
     EXPECT_EQ(NetCheckPlayerMessage(c.from, c.bytes.data(), static_cast<uint32_t>(c.bytes.size())), c.verdict)
         << c.name;
 
-  // Before a client has learnt the host, nothing passes as the host's.
-  gNet.hostId = 0;
-  EXPECT_EQ(NetCheckPlayerMessage(HOST, good[10].data(), 4), NET_REFUSED);
+  // A client whose claim to host waits is not refused what a host sends,
+  // nor heard.
+  gNet.hostClaims[0] = OTHER;
+  for (const std::vector<uint8_t>& m : {Value(1, 0), Header(17), Header(24), TrackAndMode(1, 1), Choice(8, 1)})
+    EXPECT_EQ(NetCheckPlayerMessage(OTHER, m.data(), static_cast<uint32_t>(m.size())), NET_IGNORED) << int(m[0]);
+  gNet.hostClaims[0] = 0;
 
-  // The machine that hosts takes no one else's claim to.
+  // Before a client has learnt the host's id, the machine hal/net takes as
+  // host passes as the host, and no other.
+  gNet.hostId = 0;
+  EXPECT_EQ(NetCheckPlayerMessage(HOST, good[10].data(), 4), NET_ACCEPTED);
+  EXPECT_EQ(NetCheckPlayerMessage(OTHER, good[10].data(), 4), NET_REFUSED);
+
+  // The machine that hosts takes no one else's claim to, nor anyone's id.
   gNetParticipants.host = 1;
+  gNet.askingHost = 1;
   EXPECT_EQ(NetCheckPlayerMessage(OTHER, good[2].data(), 4), NET_REFUSED);
+  EXPECT_EQ(NetCheckPlayerMessage(HOST, good[8].data(), 8), NET_REFUSED);
 }
 
 // The layer a client of the peers' session: the host (index 0) with a second
@@ -259,12 +277,24 @@ class NetSession : public NetWorld {
   uint32_t extra_ = 0;
 };
 
-TEST_F(NetSession, SignalsAreCountedAndTheGoFlagIsSetHoweverOftenItComes) {
+TEST_F(NetSession, SignalsCountEachPlayerOnceUntilClearedAndTheGoFlagIsSetHoweverOftenItComes) {
   for (uint32_t counter : {1u, 1u, 1u, 49u, 50u, 2u, 2u}) guest_->SendValue(NET_MSG_SIGNAL, counter);
+  host_->SendValue(NET_MSG_SIGNAL, 2);
   PumpUntil([] { return NetSignalCounter(2) == 2; });
+  Run(20);
+  AppPumpMessages();
+  EXPECT_EQ(NetSignalCounter(2), 2);
   EXPECT_EQ(NetSignalCounter(1), 1);
   EXPECT_EQ(NetSignalCounter(49), 1);
   EXPECT_EQ(gNet.refusedMessages, 1u);  // 50
+  // Cleared, as the race load and the podium clear theirs: each counts again.
+  gNetParticipants.signalCounters[2] = 0;
+  guest_->SendValue(NET_MSG_SIGNAL, 2);
+  guest_->SendValue(NET_MSG_SIGNAL, 2);
+  PumpUntil([] { return NetSignalCounter(2) == 1; });
+  Run(20);
+  AppPumpMessages();
+  EXPECT_EQ(NetSignalCounter(2), 1);
 }
 
 TEST_F(NetSession, ACarStateFillsItsSendersBlocksAndOneFromAStrangerChangesNothing) {
@@ -379,9 +409,26 @@ TEST_F(NetSession, ADepartureBeforeThisPlayerMovesEveryTableDownAndNoVehicle) {
   EXPECT_EQ(gNetParticipants.records[1], records[2]);
 }
 
-TEST_F(NetSession, TheHostMessageMakesItsSenderTheHostAndIsAnsweredWithTheGoSignal) {
+TEST_F(NetSession, TheHostMessageIsTakenFromTheMachineThatHostsAndOnlyHeldFromAnother) {
+  // A client's claim: no host taken, no go signal, and nothing a host sends
+  // heard from it, nor refused.
+  const uint32_t track = static_cast<uint32_t>(gRace.trackIndex == 3 ? 4 : 3);
   guest_->Send(NET_MSG_HOST);
-  PumpUntil([&] { return gNet.hostId == guest_->id; });
+  guest_->Send(NET_MSG_QUIT, gNet.ownId);
+  guest_->SendValue(NET_MSG_TRACK, track);
+  Run(20);
+  AppPumpMessages();
+  EXPECT_EQ(gNet.hostId, host_->id);
+  EXPECT_TRUE(gDestroyed.empty());
+  EXPECT_EQ(NetAbortFlag(), 0);
+  EXPECT_NE(gRace.trackIndex, static_cast<int32_t>(track));
+  EXPECT_EQ(gNet.refusedMessages, 0u);
+  for (Peer* peer : {host_, guest_}) EXPECT_EQ(peer->Count(NET_MSG_SIGNAL), 0u);
+
+  // Any player of the hosting machine announces it, as one does that took over.
+  const uint32_t announce = NET_MSG_HOST;
+  ASSERT_TRUE(HalNetSend(host_->net, extra_, 0, &announce, sizeof announce, 0));
+  PumpUntil([&] { return gNet.hostId == extra_; });
   Run(20);
   for (Peer* peer : {host_, guest_}) {
     ASSERT_EQ(peer->Count(NET_MSG_SIGNAL, peer->id), 1u);

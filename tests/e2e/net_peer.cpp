@@ -3,7 +3,8 @@
 // race start, and then, by its mode,
 //   lie    sends every message the protocol must refuse or ignore: wrong
 //          sizes, unused types, indexes and kit parts out of range, cars at
-//          NaN or beyond the world, and a client's lies about who hosts;
+//          NaN or beyond the world, a client's lies about who hosts, and its
+//          race-over and signals again and again;
 //   flood  sends many messages every millisecond;
 //   idle   only answers (the test kills or stops it).
 //
@@ -84,6 +85,14 @@ std::vector<std::vector<uint8_t>> Lies(uint32_t own, uint32_t host) {
   std::vector<std::vector<uint8_t>> lies = {
       Header(NET_MSG_HOST),  // a client claiming to host, then sending the host away
       Header(NET_MSG_QUIT),
+      Value(NET_MSG_HOST_ID, own),  // a client naming itself the host, then sending the host away
+      Header(NET_MSG_QUIT),
+      // One player's end of the race and its start, over and over.
+      Header(NET_MSG_RACE_OVER),
+      Header(NET_MSG_RACE_OVER),
+      Value(NET_MSG_SIGNAL, NET_SIGNAL_RACE_OVER),
+      Value(NET_MSG_SIGNAL, NET_SIGNAL_START),
+      Value(NET_MSG_SIGNAL, NET_SIGNAL_START),
       Value(NET_MSG_HOST_ID, host),
       Value(NET_MSG_HOST_ID, own + 1),
       Value(NET_MSG_TRACK, 0),

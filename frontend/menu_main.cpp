@@ -19,6 +19,7 @@
 #include "frontend/test_net.h"
 #include "frontend/test_race.h"
 #include "platform/app.h"
+#include "platform/bench_marks.h"
 #include "presentation/music.h"
 #include "presentation/replay.h"
 #include "presentation/sfx.h"
@@ -329,6 +330,7 @@ void MenuRunMainPage() {
   for (;;) {
     while (action == MENU_ACTION_NONE && !gMenu.startRequest && !gRace.noHumanMode) {
       const FrameOutcome out = RunMainFrame();
+      BenchMarkMainPageShown();
       action = out.action;
       fromButton = out.fromButton;
       if (gRace.noHumanMode) break;

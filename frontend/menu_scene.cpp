@@ -12,6 +12,7 @@
 #include "frontend/menu_view.h"
 #include "frontend/menu_widgets.h"
 #include "platform/app.h"
+#include "platform/bench_marks.h"
 #include "platform/mem.h"
 #include "presentation/music.h"
 #include "presentation/sfx.h"
@@ -119,6 +120,7 @@ void MenuLeaveToRace() {
 }
 
 void MenuLeaveAndLoadRace() {
+  BenchMarkRaceLoadStart();
   Release(true);
   SwitchDisplay();
   gMenu.assetsInvalid = 0;

@@ -17,6 +17,7 @@
 #include "frontend/frontend.h"
 #include "net/net.h"
 #include "platform/app.h"
+#include "platform/bench_marks.h"
 #include "platform/mem.h"
 #include "presentation/messages.h"
 #include "presentation/presentation.h"
@@ -326,7 +327,11 @@ void RaceLoad(int32_t track) {
   RaceBuildWorld(track);
   RacePlaceVehicles();
   SfxLoadTrackBank(SFX_BANK_TRACK);
-  if (!gRace.noHumanMode && !network) ViewRunTrackPresentation();
+  if (!gRace.noHumanMode && !network) {
+    BenchMarkPresentationStart();
+    ViewRunTrackPresentation();
+    BenchMarkPresentationEnd();
+  }
   RacePlaceTrackActors();
   // A split-screen race left its layout on screen: both buffers go black once.
   if (gRace.viewTop != 0) {

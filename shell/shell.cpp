@@ -11,6 +11,7 @@
 #include "hal/window.h"
 #include "net/net.h"
 #include "platform/app.h"
+#include "platform/bench_marks.h"
 #include "platform/file.h"
 #include "shell/game.h"
 #include "platform/mem.h"
@@ -141,6 +142,7 @@ void GameMainLoop() {
       AppPumpMessages();
       RaceFrameClock();
       RdrSwapBuffers();
+      BenchMarkRaceFrameShown();
       GameHotkeys();
       if (GamePauseOrAbort() == 1) MenuRunFrontEnd();
     }

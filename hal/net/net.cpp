@@ -101,6 +101,14 @@ void HalNetAbandonForTest(HalNet* net) {
 }
 
 void HalNetHaltForTest(HalNet* net, bool halted) { net->backend->Halt(halted); }
+
+bool HalNetSendRawForTest(HalNet* net, const std::string& address, const std::vector<uint8_t>& bytes) {
+  std::vector<halnet::NetAddr> targets;
+  if (net == nullptr || !net->backend->Targets(address, &targets)) return false;
+  for (const halnet::NetAddr& to : targets) net->backend->Raw(to, bytes);
+  Pump(net);
+  return true;
+}
 uint16_t HalNetPortForTest(HalNet* net) { return net->backend->Port(); }
 
 void HalNetTraffic(HalNet* net, uint64_t* sentBytes, uint64_t* receivedBytes) {

@@ -29,6 +29,7 @@ constexpr uint32_t HAL_NET_MAX_SESSIONS = 30;       // listed by an enumeration
 constexpr uint32_t HAL_NET_MAX_PLAYERS = 30;        // in one session
 constexpr uint32_t HAL_NET_QUEUE_LIMIT = 256;       // messages waiting for one local player
 constexpr uint32_t HAL_NET_RATE_LIMIT = 200;        // game messages a member may send in one second
+constexpr uint32_t HAL_NET_ANSWER_LIMIT = 10;       // enumeration answers to one address in one second
 
 // Hosts listen on the first free port of HAL_NET_PORT_COUNT ports from the
 // base; TORVANE_NET_PORT overrides the base.
@@ -86,6 +87,7 @@ struct HalNetSessionInfo {
   uint32_t maxPlayers;
   uint32_t flags;
   std::string address;  // "a.b.c.d:port" of the host that answered
+  bool refused = false;  // its host refused this machine's join
 };
 
 struct HalNetSessionDesc {
@@ -124,6 +126,10 @@ void HalNetDestroy(HalNet* net);
 bool HalNetSetAddress(HalNet* net, const std::string& address);
 // Asynchronous: each call asks again (at most every few hundred ms) and returns
 // every session that has answered so far, each keeping its place in the list.
+// An answer is taken only from an address that was asked, and listed only once
+// its host has answered a join of this machine, which runs in the background
+// for each session that answers: a session shows a little after its answer,
+// and one that nobody hosts never does.
 bool HalNetEnumSessions(HalNet* net, std::vector<HalNetSessionInfo>* sessions);
 void HalNetStopEnumSessions(HalNet* net);
 
@@ -186,8 +192,12 @@ void HalNetSimPump(HalNetSim* sim);
 // headers included; 0 on the simulated network.
 void HalNetTraffic(HalNet* net, uint64_t* sentBytes, uint64_t* receivedBytes);
 
-// For tests: the instance vanishes without a goodbye, or its service thread stops.
+// For tests: the instance vanishes without a goodbye, or its service thread
+// stops (on the simulated network: it takes nothing off the network).
 void HalNetAbandonForTest(HalNet* net);
 void HalNetHaltForTest(HalNet* net, bool halted);
+// For tests: a datagram of the test's making from this machine to every
+// address that enumeration at `address` asks, as a liar's would go.
+bool HalNetSendRawForTest(HalNet* net, const std::string& address, const std::vector<uint8_t>& bytes);
 // The UDP port the instance listens on.
 uint16_t HalNetPortForTest(HalNet* net);

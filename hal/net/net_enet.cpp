@@ -22,6 +22,15 @@ namespace {
 constexpr size_t PEER_LIMIT = 64;
 constexpr size_t CHANNELS = 2;
 constexpr uint32_t SERVICE_MS = 5;
+// A CONNECT takes a peer slot at once, and ENet keeps a peer that never
+// finishes the handshake for its full time-out (seconds): a burst of them
+// would hold every slot. So one IP holds at most PEERS_PER_IP slots, one
+// address at most HALF_OPEN_PER_ADDRESS half-open ones, and none stays
+// half-open longer than HALF_OPEN_MS (an honest peer acknowledges within a
+// round trip, or a retry). The node closes a link that then says nothing.
+constexpr size_t PEERS_PER_IP = 24;
+constexpr size_t HALF_OPEN_PER_ADDRESS = 2;
+constexpr uint32_t HALF_OPEN_MS = 1000;
 
 std::once_flag gEnetInit;
 bool gEnetReady = false;
@@ -63,6 +72,7 @@ class EnetBackend : public Backend {
     // Nothing a peer sends makes ENet hold more than our largest datagram.
     host_->maximumPacketSize = WIRE_MAX_DATAGRAM;
     host_->maximumWaitingData = 64 * 1024;
+    host_->duplicatePeers = PEERS_PER_IP;
     host_->intercept = &EnetBackend::Intercept;
     return true;
   }
@@ -262,10 +272,30 @@ class EnetBackend : public Backend {
         got = enet_host_check_events(host_, &event);
       }
       CountTraffic();
+      LimitHalfOpen();
       node_->Tick();
     }
     if (goodbye_ && !halted_) SayGoodbye();
     tServicing = nullptr;
+  }
+
+  void LimitHalfOpen() {
+    uint32_t now = enet_time_get();
+    std::map<std::pair<enet_uint32, enet_uint16>, size_t> perAddress;
+    for (size_t i = 0; i < host_->peerCount; ++i) {
+      ENetPeer* peer = &host_->peers[i];
+      if (peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || peer->data != nullptr) {
+        halfOpen_.erase(peer);
+        continue;
+      }
+      auto [it, fresh] = halfOpen_.try_emplace(peer, HalfOpen{peer->connectID, now});
+      if (!fresh && it->second.connectID != peer->connectID) it->second = HalfOpen{peer->connectID, now};
+      size_t& n = perAddress[{peer->address.host, peer->address.port}];
+      if (++n > HALF_OPEN_PER_ADDRESS || now - it->second.sinceMs > HALF_OPEN_MS) {
+        enet_peer_reset(peer);
+        halfOpen_.erase(it);
+      }
+    }
   }
 
   // ENet's counters are 32 bits and the service thread's: their growth is
@@ -313,6 +343,11 @@ class EnetBackend : public Backend {
   std::mutex queueMu_;
   std::vector<Action> actions_;
   std::map<uint32_t, ENetPeer*> peers_;  // service thread only
+  struct HalfOpen {
+    enet_uint32 connectID;
+    uint32_t sinceMs;
+  };
+  std::map<ENetPeer*, HalfOpen> halfOpen_;  // service thread only
 };
 
 }  // namespace

@@ -15,6 +15,24 @@ constexpr uint32_t ENUM_REPEAT_MS = 300;
 // 2 s: an answer must outlive two of those asks, or no list would ever hold it.
 constexpr uint32_t ENUM_FORGET_MS = 5000;
 constexpr size_t WAITING_LIMIT = HAL_NET_QUEUE_LIMIT;
+// Answers that are not listed (their check runs, or failed) are kept to this
+// many; the oldest that failed makes room for a new one, so that answers
+// nobody stands behind never crowd out a host that takes joins.
+constexpr size_t UNLISTED_LIMIT = HAL_NET_MAX_SESSIONS;
+// A session that failed its check, or refused it, is checked again only after
+// this long, and only while it still answers.
+constexpr uint32_t CHECK_AGAIN_MS = ENUM_FORGET_MS;
+// A query of a few bytes draws an answer of a few hundred: each asker gets so
+// many a second (an honest one asks every ENUM_REPEAT_MS, on two ways at most),
+// and so many askers are answered in one second.
+constexpr uint32_t ANSWERS_PER_SECOND = HAL_NET_ANSWER_LIMIT;
+constexpr size_t ASKERS_LIMIT = 64;
+// A link that has not said who it is by then is closed; an honest peer says
+// it the moment the link is up. Until then one address holds so many of them.
+constexpr uint32_t HELLO_WAIT_MS = 1500;
+constexpr size_t UNNAMED_PER_ADDRESS = 4;
+
+enum CheckOutcome { CHECK_FAILED, CHECK_WELCOMED, CHECK_REFUSED };
 
 uint32_t NowMs() { return HalTimePeek(); }
 
@@ -24,6 +42,19 @@ bool MemberIdUsable(uint32_t id) { return id != 0 && id != UINT32_MAX; }
 std::string AddrText(const NetAddr& a) {
   return std::to_string(a.ip >> 24) + "." + std::to_string((a.ip >> 16) & 255) + "." +
          std::to_string((a.ip >> 8) & 255) + "." + std::to_string(a.ip & 255) + ":" + std::to_string(a.port);
+}
+
+bool SameAddr(const NetAddr& a, const NetAddr& b) { return a.ip == b.ip && a.port == b.port; }
+
+HalNetSessionInfo InfoOf(const WireDesc& d, const NetAddr& from) {
+  HalNetSessionInfo info;
+  std::memcpy(info.instance, d.instance, 16);
+  info.name = d.name;
+  info.currentPlayers = d.currentPlayers;
+  info.maxPlayers = d.maxPlayers;
+  info.flags = d.flags;
+  info.address = AddrText(from);
+  return info;
 }
 
 }  // namespace
@@ -41,6 +72,15 @@ uint32_t Node::NewLink() {
 
 void Node::OnLinkUp(uint32_t link, const NetAddr& remote) {
   std::lock_guard<std::mutex> lock(mu_);
+  if (Found* f = CheckOf(link)) {
+    WireMsg join;
+    join.kind = WIRE_JOIN;
+    std::memcpy(join.application, config_.application, 16);
+    std::memcpy(join.instance, f->info.instance, 16);
+    join.port = listenPort_;
+    transport_->Send(link, true, WireEncode(join));
+    return;
+  }
   auto it = links_.find(link);
   if (it == links_.end()) {
     transport_->Close(link, false);
@@ -50,6 +90,16 @@ void Node::OnLinkUp(uint32_t link, const NetAddr& remote) {
   l.remote = remote;
   l.up = true;
   l.sinceMs = NowMs();
+  if (l.member == 0 && link != joinLink_) {
+    size_t unnamed = 0;
+    for (const auto& [id, other] : links_)
+      unnamed += id != joinLink_ && other.member == 0 && other.up && SameAddr(other.remote, remote);
+    if (unnamed > UNNAMED_PER_ADDRESS) {
+      links_.erase(it);
+      transport_->Close(link, false);
+      return;
+    }
+  }
   if (link == joinLink_ && joinState_ == 0) {
     WireMsg join;
     join.kind = WIRE_JOIN;
@@ -77,6 +127,10 @@ void Node::OnLinkUp(uint32_t link, const NetAddr& remote) {
 
 void Node::OnLinkDown(uint32_t link) {
   std::lock_guard<std::mutex> lock(mu_);
+  if (CheckOf(link) != nullptr) {
+    EndCheck(link, CHECK_FAILED, nullptr);
+    return;
+  }
   auto it = links_.find(link);
   if (it == links_.end()) return;
   uint32_t member = it->second.member;
@@ -104,6 +158,16 @@ void Node::DropLink(uint32_t link) {
 
 void Node::OnLinkData(uint32_t link, const uint8_t* data, size_t size) {
   std::lock_guard<std::mutex> lock(mu_);
+  if (Found* f = CheckOf(link)) {
+    // The host's first word on a check is all it is asked for.
+    WireMsg m;
+    bool parsed = WireParse(data, size, &m);
+    if (parsed && m.kind == WIRE_WELCOME && std::memcmp(m.desc.instance, f->info.instance, 16) == 0)
+      EndCheck(link, CHECK_WELCOMED, &m.desc);
+    else
+      EndCheck(link, parsed && m.kind == WIRE_REFUSE ? CHECK_REFUSED : CHECK_FAILED, nullptr);
+    return;
+  }
   auto it = links_.find(link);
   if (it == links_.end()) return;
   WireMsg m;
@@ -369,44 +433,132 @@ void Node::OnRaw(const NetAddr& from, const uint8_t* data, size_t size) {
   if (m.kind == WIRE_QUERY) {
     WireDesc d = CurrentDesc();
     if (!isHost_ || (d.flags & HAL_NET_SESSION_NEWPLAYERSDISABLED) != 0 || d.currentPlayers >= d.maxPlayers) return;
+    if (!MayAnswer(from, NowMs())) return;
     WireMsg answer;
     answer.kind = WIRE_ANSWER;
     std::memcpy(answer.application, config_.application, 16);
     answer.desc = d;
     transport_->Raw(from, WireEncode(answer));
-  } else if (m.kind == WIRE_ANSWER && enumerating_) {
-    HalNetSessionInfo info;
-    std::memcpy(info.instance, m.desc.instance, 16);
-    info.name = m.desc.name;
-    info.currentPlayers = m.desc.currentPlayers;
-    info.maxPlayers = m.desc.maxPlayers;
-    info.flags = m.desc.flags;
-    info.address = AddrText(from);
-    for (Found& f : found_) {
-      if (std::memcmp(f.info.instance, info.instance, 16) == 0) {
-        f.info = info;
-        f.addr = from;
-        f.seenMs = NowMs();
-        return;
-      }
-    }
-    if (found_.size() < HAL_NET_MAX_SESSIONS) found_.push_back(Found{info, from, NowMs()});
+  } else if (m.kind == WIRE_ANSWER && enumerating_ && Queried(from)) {
+    TakeAnswer(from, m);
   }
+}
+
+bool Node::MayAnswer(const NetAddr& to, uint32_t now) {
+  auto key = std::make_pair(to.ip, to.port);
+  auto it = askers_.find(key);
+  if (it == askers_.end()) {
+    if (askers_.size() >= ASKERS_LIMIT)
+      std::erase_if(askers_, [now](const auto& a) { return now - a.second.windowMs >= 1000; });
+    if (askers_.size() >= ASKERS_LIMIT) return false;
+    it = askers_.emplace(key, Asker{now, 0}).first;
+  }
+  Asker& a = it->second;
+  if (now - a.windowMs >= 1000) a = Asker{now, 0};
+  if (a.answers >= ANSWERS_PER_SECOND) return false;
+  ++a.answers;
+  return true;
+}
+
+// Answers come from where the queries went; any other is unasked for.
+bool Node::Queried(const NetAddr& from) const {
+  for (const NetAddr& t : queryTargets_)
+    if (t.port == from.port && (t.ip == from.ip || t.ip == 0xFFFFFFFFu)) return true;
+  return false;
+}
+
+void Node::TakeAnswer(const NetAddr& from, const WireMsg& m) {
+  uint32_t now = NowMs();
+  // A session is known by where it answered from as well: the same instance
+  // named from elsewhere is another claim, checked on its own.
+  auto same = [&](const Found& f) {
+    return SameAddr(f.addr, from) && std::memcmp(f.info.instance, m.desc.instance, 16) == 0;
+  };
+  auto it = std::find_if(found_.begin(), found_.end(), same);
+  if (it != found_.end()) {
+    bool refused = it->info.refused;
+    it->info = InfoOf(m.desc, from);
+    it->info.refused = refused;
+    it->seenMs = now;
+    if (it->check == 0 && (!it->listed || refused) && now - it->checkedMs >= CHECK_AGAIN_MS) BeginCheck(*it, now);
+    return;
+  }
+  // An address hosts one session: one check at a time for each.
+  for (const Found& f : found_)
+    if (f.check != 0 && SameAddr(f.addr, from)) return;
+  size_t unlisted = static_cast<size_t>(std::count_if(found_.begin(), found_.end(), [](const Found& f) { return !f.listed; }));
+  if (unlisted >= UNLISTED_LIMIT) {
+    auto failed = found_.end();
+    for (auto f = found_.begin(); f != found_.end(); ++f)
+      if (!f->listed && f->check == 0 && (failed == found_.end() || now - f->checkedMs > now - failed->checkedMs))
+        failed = f;
+    if (failed == found_.end()) return;
+    found_.erase(failed);
+  }
+  found_.push_back(Found{InfoOf(m.desc, from), from, now});
+  BeginCheck(found_.back(), now);
+}
+
+void Node::BeginCheck(Found& f, uint32_t now) {
+  f.check = nextLink_++;
+  f.checkedMs = now;
+  transport_->Connect(f.check, f.addr);
+}
+
+Node::Found* Node::CheckOf(uint32_t link) {
+  if (link == 0) return nullptr;
+  for (Found& f : found_)
+    if (f.check == link) return &f;
+  return nullptr;
+}
+
+void Node::EndCheck(uint32_t link, int outcome, const WireDesc* desc) {
+  Found* f = CheckOf(link);
+  if (f == nullptr) return;
+  transport_->Close(link, false);
+  f->check = 0;
+  f->checkedMs = NowMs();
+  if (outcome == CHECK_WELCOMED) {
+    bool refused = f->info.refused;
+    f->info = InfoOf(*desc, f->addr);
+    f->info.refused = false;
+    if (!f->listed || refused) {
+      size_t listed = static_cast<size_t>(std::count_if(found_.begin(), found_.end(), [](const Found& x) { return x.listed; }));
+      f->listed = f->listed || listed < HAL_NET_MAX_SESSIONS;
+    }
+  } else if (outcome == CHECK_REFUSED) {
+    size_t listed = static_cast<size_t>(std::count_if(found_.begin(), found_.end(), [](const Found& x) { return x.listed; }));
+    f->listed = f->listed || listed < HAL_NET_MAX_SESSIONS;
+    f->info.refused = true;
+  } else {
+    f->listed = false;
+  }
+}
+
+void Node::ExpireChecks(uint32_t now) {
+  std::vector<uint32_t> late;
+  for (const Found& f : found_)
+    if (f.check != 0 && now - f.checkedMs > config_.joinWaitMs) late.push_back(f.check);
+  for (uint32_t link : late) EndCheck(link, CHECK_FAILED, nullptr);
 }
 
 void Node::Tick() {
   std::lock_guard<std::mutex> lock(mu_);
-  // A link that never says who it is holds a slot for nothing.
   uint32_t now = NowMs();
+  ExpireChecks(now);
+  // A link that never says who it is holds a slot for nothing.
+  uint32_t wait = std::min(config_.joinWaitMs, HELLO_WAIT_MS);
   std::vector<uint32_t> stale;
   for (const auto& [id, l] : links_)
-    if (l.member == 0 && id != joinLink_ && now - l.sinceMs > config_.joinWaitMs) stale.push_back(id);
+    if (l.member == 0 && id != joinLink_ && now - l.sinceMs > wait) stale.push_back(id);
   for (uint32_t id : stale) DropLink(id);
 }
 
 void Node::SetQueryTargets(std::vector<NetAddr> targets) {
   std::lock_guard<std::mutex> lock(mu_);
   queryTargets_ = std::move(targets);
+  for (const Found& f : found_)
+    if (f.check != 0) transport_->Close(f.check, false);
   found_.clear();
   enumerating_ = false;
 }
@@ -423,9 +575,19 @@ void Node::EnumSessions(std::vector<HalNetSessionInfo>* out) {
     std::vector<uint8_t> bytes = WireEncode(query);
     for (const NetAddr& to : queryTargets_) transport_->Raw(to, bytes);
   }
+  ExpireChecks(now);
+  for (const Found& f : found_)
+    if (f.check != 0 && now - f.seenMs > ENUM_FORGET_MS) transport_->Close(f.check, false);
   std::erase_if(found_, [now](const Found& f) { return now - f.seenMs > ENUM_FORGET_MS; });
   out->clear();
-  for (const Found& f : found_) out->push_back(f.info);
+  // A host reached at two addresses (the local network and this machine's
+  // own) is one session, listed once.
+  for (const Found& f : found_) {
+    bool shown = std::any_of(out->begin(), out->end(), [&f](const HalNetSessionInfo& s) {
+      return std::memcmp(s.instance, f.info.instance, 16) == 0;
+    });
+    if (f.listed && !shown) out->push_back(f.info);
+  }
 }
 
 void Node::StopEnum() {
@@ -453,7 +615,7 @@ bool Node::BeginJoin(const uint8_t instance[16]) {
   std::lock_guard<std::mutex> lock(mu_);
   if (inSession_) return false;
   for (const Found& f : found_) {
-    if (std::memcmp(f.info.instance, instance, 16) != 0) continue;
+    if (!f.listed || std::memcmp(f.info.instance, instance, 16) != 0) continue;
     std::memcpy(joinInstance_, instance, 16);
     joinLink_ = nextLink_++;
     links_[joinLink_] = Link{f.addr, 0, false, NowMs()};

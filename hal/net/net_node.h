@@ -111,10 +111,16 @@ class Node {
     int state = 0;
     uint32_t id = 0;
   };
+  // A session that answered a query. It is listed only once its host has
+  // answered a join of ours (welcomed or refused it): anyone can send an
+  // answer, only a host takes a join.
   struct Found {
     HalNetSessionInfo info;
     NetAddr addr;
-    uint32_t seenMs;
+    uint32_t seenMs;         // its last answer
+    bool listed = false;
+    uint32_t check = 0;      // the link of the join that checks it, while one runs
+    uint32_t checkedMs = 0;  // when the last check began or ended
   };
 
   void SendMember(uint32_t member, const WireMsg& msg, bool reliable = true);
@@ -135,6 +141,13 @@ class Node {
   bool BindHello(uint32_t link, uint32_t member, uint16_t port);
   void HandleGame(uint32_t member, const WireMsg& m);
   WireDesc CurrentDesc() const;
+  bool Queried(const NetAddr& from) const;
+  void TakeAnswer(const NetAddr& from, const WireMsg& m);
+  bool MayAnswer(const NetAddr& to, uint32_t now);
+  void BeginCheck(Found& f, uint32_t now);
+  void EndCheck(uint32_t link, int outcome, const WireDesc* desc);
+  void ExpireChecks(uint32_t now);
+  Found* CheckOf(uint32_t link);
   void ResetSession();
   bool FromHost(const Link& link) const { return link.member != 0 && link.member == hostMember_; }
 
@@ -150,6 +163,12 @@ class Node {
   std::vector<Found> found_;
   bool enumerating_ = false;
   uint32_t lastQueryMs_ = 0;
+  // Answers given to each asker in the current second.
+  struct Asker {
+    uint32_t windowMs = 0;
+    uint32_t answers = 0;
+  };
+  std::map<std::pair<uint32_t, uint16_t>, Asker> askers_;
 
   bool inSession_ = false;
   bool isHost_ = false;

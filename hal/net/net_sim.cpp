@@ -3,6 +3,7 @@
 // the wall clock, so a run repeats exactly. Rules act on game messages only:
 // the session's own traffic arrives whole and in order, as ENet's reliable
 // channel makes it.
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -62,7 +63,9 @@ class SimBackend : public Backend {
   void Attach(Node* node) override { node_ = node; }
   bool Simulated() const override { return true; }
   void Pump() override { HalNetSimPump(sim_); }
-  void Halt(bool) override {}
+  // A halted machine takes nothing off the network, as a stopped process would not.
+  void Halt(bool halted) override { halted_ = halted; }
+  bool Halted() const { return halted_; }
 
   bool Targets(const std::string&, std::vector<NetAddr>* targets) override {
     std::lock_guard<std::mutex> lock(sim_->mu);
@@ -199,6 +202,7 @@ class SimBackend : public Backend {
   }
 
   HalNetSim* sim_;
+  std::atomic<bool> halted_{false};
   uint32_t timeoutMs_;
   int index_ = 0;
   Node* node_ = nullptr;
@@ -245,6 +249,6 @@ void HalNetSimPump(HalNetSim* sim) {
         last = d.sequenced;
       }
     }
-    if (machine != nullptr) machine->Deliver(sim, d);
+    if (machine != nullptr && !machine->Halted()) machine->Deliver(sim, d);
   }
 }

@@ -14,6 +14,7 @@
 
 #include "hal/clock.h"
 #include "hal/net/net.h"
+#include "hal/net/net_wire.h"
 
 // The time-out the tests shorten ENet's to, and the bound of every wait.
 constexpr uint32_t TEST_TIMEOUT_MS = 1500;
@@ -121,6 +122,20 @@ inline std::vector<HalNetSessionInfo> FindSessions(HalNet* net, size_t count, Ha
   std::vector<HalNetSessionInfo> sessions;
   WaitUntil([&] { return HalNetEnumSessions(net, &sessions) && sessions.size() >= count; }, TEST_WAIT_MS, sim);
   return sessions;
+}
+
+// An answer to enumeration for a session that nobody hosts, as a liar sends
+// it: `tag` tells the made-up sessions apart.
+inline std::vector<uint8_t> MadeUpAnswer(const HalNetConfig& config, const std::string& name, uint8_t tag) {
+  halnet::WireMsg m;
+  m.kind = halnet::WIRE_ANSWER;
+  std::memcpy(m.application, config.application, 16);
+  m.desc.instance[0] = 0xFA;
+  m.desc.instance[1] = tag;
+  m.desc.maxPlayers = 6;
+  m.desc.currentPlayers = 1;
+  m.desc.name = name;
+  return halnet::WireEncode(m);
 }
 
 inline const HalNetSessionInfo* Named(const std::vector<HalNetSessionInfo>& sessions, const std::string& name) {

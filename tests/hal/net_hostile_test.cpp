@@ -1,5 +1,6 @@
 // What a hostile peer sends: damaged datagrams from a plain UDP socket,
-// damaged and oversized messages from a member, floods, a peer that stops.
+// made-up answers to enumeration, damaged and oversized messages from a
+// member, floods of queries, connections and messages, a peer that stops.
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <netinet/in.h>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "hal/net/net_node.h"
 #include "hal/net/net_wire.h"
@@ -21,16 +24,18 @@ using halnet::WireEncode;
 using halnet::WireMsg;
 using halnet::WireParse;
 
-// A plain UDP socket on 127.0.0.1.
+// A plain UDP socket on 127.0.0.1, on that port (0: any).
 class PlainSocket {
  public:
-  PlainSocket() {
+  explicit PlainSocket(uint16_t port = 0) {
     fd_ = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in me{};
     me.sin_family = AF_INET;
     me.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&me), sizeof me);
+    me.sin_port = htons(port);
+    bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&me), sizeof me) == 0;
   }
+  bool Bound() const { return bound_; }
   ~PlainSocket() { close(fd_); }
   uint16_t Port() const {
     sockaddr_in me{};
@@ -45,19 +50,28 @@ class PlainSocket {
     to.sin_port = htons(port);
     sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
   }
-  // The next datagram, or nothing within `ms`.
-  std::vector<uint8_t> Receive(int ms) {
+  // The next datagram, or nothing within `ms`; with `from`, its sender's port.
+  std::vector<uint8_t> Receive(int ms, uint16_t* from = nullptr) {
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, ms) <= 0) return {};
     std::vector<uint8_t> bytes(65536);
-    ssize_t n = recv(fd_, bytes.data(), bytes.size(), 0);
+    sockaddr_in sender{};
+    socklen_t len = sizeof sender;
+    ssize_t n = recvfrom(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&sender), &len);
     bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    if (from != nullptr) *from = ntohs(sender.sin_port);
     return bytes;
   }
 
  private:
   int fd_ = -1;
+  bool bound_ = false;
 };
+
+uint16_t PortBase() {
+  const char* env = std::getenv("TORVANE_NET_PORT");
+  return env != nullptr ? static_cast<uint16_t>(std::atoi(env)) : HAL_NET_PORT_BASE;
+}
 
 WireMsg Query(const HalNetConfig& config) {
   WireMsg m;
@@ -111,9 +125,9 @@ TEST_F(HalNetHostileTest, DamagedDatagramsFromAPlainSocketAreDroppedAndTheHostAn
       {"a member's message outside a link", WireEncode(join)},
       {"not ours at all", std::vector<uint8_t>(40, 0xFF)},
   };
-  PlainSocket peer;
   uint16_t port = HalNetPortForTest(host);
   for (const Case& c : cases) {
+    PlainSocket peer;  // each case its own asker: an asker gets only so many answers a second
     peer.SendTo(port, c.bytes);
     peer.SendTo(port, query);
     std::vector<uint8_t> got = peer.Receive(3000);
@@ -121,34 +135,86 @@ TEST_F(HalNetHostileTest, DamagedDatagramsFromAPlainSocketAreDroppedAndTheHostAn
     ASSERT_TRUE(WireParse(got.data(), got.size(), &parsed)) << c.what;
     EXPECT_EQ(parsed.kind, halnet::WIRE_ANSWER) << c.what;
     EXPECT_EQ(parsed.desc.name, "race") << c.what;
+    // Any answer to a damaged datagram would have arrived before the good one's.
+    EXPECT_TRUE(peer.Receive(100).empty()) << c.what;
   }
-  // Any answer to a damaged datagram would have arrived before the last good one.
-  EXPECT_TRUE(peer.Receive(300).empty());
 }
 
-TEST_F(HalNetHostileTest, AnEnumeratorKeepsOnlyWholeAnswersAndAtMostThirty) {
-  HalNet* net = Machine();
-  HalNetConfig config = TestConfig();
-  std::vector<HalNetSessionInfo> sessions;
-  ASSERT_TRUE(HalNetEnumSessions(net, &sessions));
-  PlainSocket peer;
-  WireMsg answer;
-  answer.kind = halnet::WIRE_ANSWER;
-  std::memcpy(answer.application, config.application, 16);
-  answer.desc.maxPlayers = 6;
-  answer.desc.name = std::string(300, 'n');  // cut to 255 on the way
-  std::vector<uint8_t> good = WireEncode(answer);
-  peer.SendTo(HalNetPortForTest(net), Poke(good, halnet::WIRE_HEADER + 16 + 16 + 4, 0));   // maximum 0
-  peer.SendTo(HalNetPortForTest(net), Cut(good, good.size() - 1));
-  for (uint8_t i = 0; i < 40; ++i) {
-    answer.desc.instance[0] = i;
-    peer.SendTo(HalNetPortForTest(net), WireEncode(answer));
-  }
-  ASSERT_TRUE(WaitUntil([&] { return HalNetEnumSessions(net, &sessions) && sessions.size() == HAL_NET_MAX_SESSIONS; }));
-  for (const HalNetSessionInfo& s : sessions) {
-    EXPECT_EQ(s.name.size(), HAL_NET_MAX_SESSION_NAME);
-    EXPECT_EQ(s.maxPlayers, 6u);
-  }
+// A liar listens on a port where enumeration asks and answers every query
+// with thirty sessions nobody hosts, some under the real session's name, one
+// under the real session's own instance; so does a socket nobody asked.
+TEST_F(HalNetHostileTest, MadeUpAnswersAreNeverListedAndTheRealSessionIsJoined) {
+  HalNet* host = Machine();
+  ASSERT_TRUE(HalNetHostSession(host, "race", 6));
+  const uint32_t anna = Player(host, "anna");
+  HalNetSessionDesc real;
+  ASSERT_TRUE(HalNetGetSessionDesc(host, &real));
+  HalNet* seeker = Machine();
+  PlainSocket liar(static_cast<uint16_t>(PortBase() + HAL_NET_PORT_COUNT - 1));
+  ASSERT_TRUE(liar.Bound());
+  PlainSocket unasked;
+  const HalNetConfig config = TestConfig();
+  std::vector<std::vector<uint8_t>> lies;
+  for (uint8_t i = 0; i < 30; ++i) lies.push_back(MadeUpAnswer(config, i % 3 == 0 ? "race" : "fake", i));
+  WireMsg stolen;
+  WireParse(lies[0].data(), lies[0].size(), &stolen);
+  std::memcpy(stolen.desc.instance, real.instance, 16);
+  stolen.desc.currentPlayers = 5;
+  lies.push_back(WireEncode(stolen));
+
+  // Every listing while the liar answers: the real session, or nothing yet.
+  uint32_t asked = 0;
+  bool onlyReal = true, seen = false;
+  const uint16_t seekerPort = HalNetPortForTest(seeker);
+  auto listing = [&] {
+    uint16_t from = 0;
+    for (std::vector<uint8_t> q = liar.Receive(0, &from); !q.empty(); q = liar.Receive(0, &from)) {
+      if (from != seekerPort) continue;
+      ++asked;
+      for (const std::vector<uint8_t>& lie : lies) {
+        liar.SendTo(seekerPort, lie);
+        unasked.SendTo(seekerPort, lie);
+      }
+    }
+    std::vector<HalNetSessionInfo> sessions;
+    EXPECT_TRUE(HalNetEnumSessions(seeker, &sessions));
+    for (const HalNetSessionInfo& s : sessions) {
+      onlyReal = onlyReal && std::memcmp(s.instance, real.instance, 16) == 0 && s.currentPlayers == 1 && !s.refused;
+      seen = true;
+    }
+    return sessions;
+  };
+  // Long enough for the checks of the liar's sessions to run out and the
+  // liar to be asked and to answer again.
+  ASSERT_TRUE(WaitUntil([&] { return listing().size() == 1 && asked >= 15; }, 3 * TEST_WAIT_MS));
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(onlyReal);
+
+  ASSERT_TRUE(HalNetJoinSession(seeker, real.instance));
+  Inbox inbox(host);
+  const uint32_t bert = Player(seeker, "bert");
+  EXPECT_TRUE(WaitUntil([&] { return inbox.HasSystem(HAL_NET_SYS_CREATEPLAYER, bert); }));
+  ASSERT_TRUE(SendType(seeker, bert, anna, 73));
+  EXPECT_TRUE(WaitUntil([&] { return inbox.HasGame(bert, 73); }));
+}
+
+// A burst of queries from one address draws a few answers, not one each;
+// another asker is answered all the same.
+TEST_F(HalNetHostileTest, AQueryFloodDrawsOnlyAFewAnswersASecond) {
+  HalNet* host = Machine();
+  ASSERT_TRUE(HalNetHostSession(host, "race", 6));
+  Player(host, "anna");
+  WireMsg q = Query(TestConfig());
+  const std::vector<uint8_t> query = WireEncode(q);
+  PlainSocket flood, other;
+  for (int i = 0; i < 200; ++i) flood.SendTo(HalNetPortForTest(host), query);
+  other.SendTo(HalNetPortForTest(host), query);
+  EXPECT_FALSE(other.Receive(3000).empty());
+  uint32_t answers = 0;
+  while (!flood.Receive(500).empty()) ++answers;
+  EXPECT_GE(answers, 1u);
+  // The burst may straddle two of the host's seconds.
+  EXPECT_LE(answers, 2 * HAL_NET_ANSWER_LIMIT);
 }
 
 // A member made by hand with ENet: joins properly, then misbehaves.
@@ -470,6 +536,101 @@ TEST(HalNetNodeHello, AHelloThatOvertakesTheHostsWordWaitsForIt) {
   ASSERT_TRUE(node.EnumPlayers(&players));
   EXPECT_EQ(players.size(), 2u);
   HalClockUseReal();
+// ENet hosts made by hand that open connections to a port again and again,
+// from `sockets` sockets on `ip`, each `each` connections a burst; they
+// finish ENet's handshake (and then say nothing) only when `answer`.
+class ConnectFlood {
+ public:
+  ConnectFlood(const char* ip, int sockets, int each, bool answer, uint16_t port) : each_(each), answer_(answer) {
+    enet_address_set_host(&to_, "127.0.0.1");
+    to_.port = port;
+    ENetAddress from;
+    enet_address_set_host(&from, ip);
+    from.port = 0;
+    for (int i = 0; i < sockets; ++i)
+      if (ENetHost* h = enet_host_create(&from, static_cast<size_t>(each), 2, 0, 0)) hosts_.push_back(h);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~ConnectFlood() {
+    stop_ = true;
+    thread_.join();
+    for (ENetHost* h : hosts_) enet_host_destroy(h);
+  }
+  bool Made(size_t sockets) const { return hosts_.size() == sockets; }
+  int Bursts() const { return bursts_; }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      for (ENetHost* h : hosts_) {
+        for (size_t i = 0; i < h->peerCount; ++i) enet_peer_reset(&h->peers[i]);
+        for (int i = 0; i < each_; ++i) enet_host_connect(h, &to_, 2, 0);
+        enet_host_flush(h);
+      }
+      ++bursts_;
+      // A quarter of a second between bursts, answering the handshakes meanwhile when asked to.
+      for (int ms = 0; ms < 250 && !stop_; ms += 5) {
+        for (ENetHost* h : hosts_) {
+          ENetEvent event;
+          while (answer_ && enet_host_service(h, &event, 0) > 0)
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+  }
+
+  int each_;
+  bool answer_;
+  ENetAddress to_{};
+  std::vector<ENetHost*> hosts_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> bursts_{0};
+  std::thread thread_;
+};
+
+// Each flood opens the host's 64 peer slots' worth of connections every
+// quarter second; an honest machine joins all the same, and the host keeps
+// its player.
+TEST_F(HalNetHostileTest, AConnectFloodNeverShutsTheDoorOnAnHonestJoiner) {
+  struct Case {
+    const char* what;
+    const char* ip;
+    int sockets, each;
+    bool answer;
+  } cases[] = {
+      {"half-open, from the joiner's own address", "127.0.0.1", 1, 64, false},
+      {"half-open, from many ports of another address", "127.0.0.2", 16, 4, false},
+      {"finished and then silent, from one port", "127.0.0.1", 1, 64, true},
+      {"finished and then silent, from many ports of another address", "127.0.0.2", 16, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HalNet* host = Machine();
+    ASSERT_TRUE(HalNetHostSession(host, "race", 6));
+    const uint32_t anna = Player(host, "anna");
+    ConnectFlood flood(c.ip, c.sockets, c.each, c.answer, HalNetPortForTest(host));
+    ASSERT_TRUE(flood.Made(static_cast<size_t>(c.sockets)));
+    // The flood is under way before the joiner knocks.
+    ASSERT_TRUE(WaitUntil([&] { return flood.Bursts() >= 3; }));
+    HalNet* joiner = Machine();
+    ASSERT_TRUE(Join(joiner, "race"));
+    Inbox inbox(host);
+    const uint32_t bert = Player(joiner, "bert");
+    EXPECT_TRUE(WaitUntil([&] { return inbox.HasSystem(HAL_NET_SYS_CREATEPLAYER, bert); }));
+    ASSERT_TRUE(SendType(joiner, bert, anna, 74));
+    EXPECT_TRUE(WaitUntil([&] { return inbox.HasGame(bert, 74); }));
+    std::vector<HalNetPlayerInfo> players;
+    ASSERT_TRUE(HalNetEnumPlayers(host, &players));
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[0].id, anna);
+    EXPECT_TRUE(players[0].local);
+    EXPECT_TRUE(HalNetIsHost(host));
+    for (HalNet* net : {joiner, host}) {
+      Forget(net);
+      HalNetDestroy(net);
+    }
+  }
 }
 
 TEST_F(HalNetHostileTest, ALinkThatNeverSaysWhoItIsIsClosed) {

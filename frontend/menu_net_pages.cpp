@@ -134,9 +134,12 @@ void NetDrawSessionList(int32_t active) {
 int32_t NetChosenSessionNow() {
   if (gNetPages.chosenSession < 0) return -1;
   const int32_t count = std::min<int32_t>(gNet.sessionCount, NET_MAX_SESSIONS);
-  // The list may have changed since the click: the session chosen by its name.
+  // The list may have changed since the click: the session chosen by its
+  // name, and one with room, as the click could take only such a row.
   for (int32_t i = 0; i < count; ++i)
-    if (gNet.sessions[i].name && std::strcmp(gNet.sessions[i].name, gNetPages.chosenName) == 0) return i;
+    if (gNet.sessions[i].name && gNet.sessions[i].players < FULL_SESSION &&
+        std::strcmp(gNet.sessions[i].name, gNetPages.chosenName) == 0)
+      return i;
   return -1;
 }
 

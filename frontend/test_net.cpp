@@ -108,8 +108,6 @@ void Join() {
       [&] {
         if (AppGetTime() - lastProbe < PROBE_EVERY_MS) return false;
         lastProbe = AppGetTime();
-        // A probe that found nothing leaves the busy flag for its page to clear.
-        gNet.probeBusy = 0;
         return NetProbeSessions() && gNet.sessionCount > 0;
       },
       JOIN_WAIT_MS, "waiting for the session to show ran out");

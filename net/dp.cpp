@@ -131,12 +131,24 @@ bool DpEnumSessions(const DpName** names, int32_t* count) {
   if (!HalNetEnumSessions(gDpLayer.object, &found)) return DpFail(DP_STATUS_REFUSED);
   for (const HalNetSessionInfo& session : found) {
     if (gDpLayer.sessionCount == DP_MAX_SESSIONS) break;
-    CopyName(&gDpLayer.sessionNames[gDpLayer.sessionCount], session.name);
-    std::memcpy(gDpLayer.sessionInstances[gDpLayer.sessionCount], session.instance, 16);
-    ++gDpLayer.sessionCount;
+    const int32_t i = gDpLayer.sessionCount++;
+    CopyName(&gDpLayer.sessionNames[i], session.name);
+    std::memcpy(gDpLayer.sessionInstances[i], session.instance, 16);
+    gDpLayer.sessionDescs[i] = {session.flags, session.maxPlayers, session.currentPlayers, session.refused};
   }
   if (names != nullptr) *names = gDpLayer.sessionNames;
   *count = gDpLayer.sessionCount;
+  return true;
+}
+
+bool DpGetListedSessionDesc(int32_t index, DpSessionDesc* desc) {
+  if (desc == nullptr || index < 0 || index >= gDpLayer.sessionCount || gDpLayer.sessionDescs[index].refused)
+    return DpFail(DP_STATUS_REFUSED);
+  std::memcpy(desc->instance, gDpLayer.sessionInstances[index], 16);
+  desc->flags = gDpLayer.sessionDescs[index].flags;
+  desc->maxPlayers = gDpLayer.sessionDescs[index].maxPlayers;
+  desc->currentPlayers = gDpLayer.sessionDescs[index].currentPlayers;
+  std::memcpy(desc->name, gDpLayer.sessionNames[index].text, DP_NAME_BYTES);
   return true;
 }
 

@@ -65,9 +65,14 @@ struct DpLayer {
   int32_t connectionCount = 0;
   DpName modems[DP_MAX_MODEMS] = {};
   int32_t modemCount = 0;
-  // The sessions of the last enumeration.
+  // The sessions of the last enumeration, each as its host described it last,
+  // and whether that host refused this machine's join.
   DpName sessionNames[DP_MAX_SESSIONS] = {};
   uint8_t sessionInstances[DP_MAX_SESSIONS][16] = {};
+  struct {
+    uint32_t flags, maxPlayers, currentPlayers;
+    bool refused;
+  } sessionDescs[DP_MAX_SESSIONS] = {};
   int32_t sessionCount = 0;
   std::atomic<int32_t> threadCount{0};  // receive threads running
   bool sessionOpen = false;
@@ -141,7 +146,13 @@ bool DpSetSerialSettings(const uint32_t settings[DP_SERIAL_WORDS]);
 // address; the players and the session of the previous one end with it.
 bool DpInitConnection(int32_t index);
 // Asynchronous: each call asks again and gives the sessions found so far.
+// hal/net lists a session only once its host has answered a join of this
+// machine, which it tries in the background for every answer.
 bool DpEnumSessions(const DpName** names, int32_t* count);
+// A session of the last enumeration as its host described it last (the
+// instance, flags, players and name); false when that host refused this
+// machine's join, so that it has no description to give.
+bool DpGetListedSessionDesc(int32_t index, DpSessionDesc* desc);
 bool DpStopEnumSessions();
 bool DpHostSession(const char* name, int32_t maxPlayers);
 // A session of the last enumeration.

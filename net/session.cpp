@@ -60,22 +60,25 @@ void NetSetSerialPort(uint32_t port, uint32_t baud) {
   DpSetSerialSettings(settings);
 }
 
+// The page probes every couple of seconds in its frame loop, so a probe never
+// waits on the network: the layer has already joined each listed session
+// once (in the background, all at once, so that answers nobody hosts cost
+// nothing here) and keeps the player count its host gives since.
 bool NetProbeSessions() {
   if (gNet.probeBusy) return false;
   gNet.probeBusy = 1;
   const DpName* names = nullptr;
-  if (!DpEnumSessions(&names, &gNet.sessionCount)) return false;
+  const bool listed = DpEnumSessions(&names, &gNet.sessionCount);
   gNet.probeBusy = 0;
+  if (!listed) return false;
   for (int32_t i = 0; i < gNet.sessionCount && i < NET_MAX_SESSIONS; ++i) {
     NetSessionEntry& entry = gNet.sessions[i];
     entry.name = names[i].text;
-    // Neither a count from an earlier probe, which may have been another
-    // session's, nor one that cannot be read is shown.
-    entry.players = NET_PLAYERS_UNKNOWN;
-    if (!DpJoinSession(i)) continue;
+    // A session whose host refused the join has no count to show.
     DpSessionDesc desc;
-    if (DpGetSessionDesc(&desc)) entry.players = static_cast<uint16_t>(std::min<uint32_t>(desc.currentPlayers, 0xFFFF));
-    DpCloseSession();
+    entry.players = DpGetListedSessionDesc(i, &desc)
+                        ? static_cast<uint16_t>(std::min<uint32_t>(desc.currentPlayers, 0xFFFF))
+                        : NET_PLAYERS_UNKNOWN;
   }
   return true;
 }

@@ -20,8 +20,8 @@ constexpr int32_t NET_STATE_CLIENT = 3;   // in a session as a client; set by th
 
 constexpr int32_t NET_MAX_SESSIONS = DP_MAX_SESSIONS;
 constexpr int32_t NET_SESSION_PLAYERS = 6;  // the game hosts for at most this many
-// The player count of a session that could not be joined or read: the page
-// offers no session with 6 or more.
+// The player count of a session whose host refused this machine's join: the
+// page offers no session with 6 or more.
 constexpr uint16_t NET_PLAYERS_UNKNOWN = 666;
 
 // One row of the join page's session list.
@@ -93,9 +93,10 @@ bool NetSelectModem(int32_t index, const char* phone);
 bool NetSetHostAddress(const char* text);
 // The first two serial settings; the others keep their values.
 void NetSetSerialPort(uint32_t port, uint32_t baud);
-// Lists the sessions on the connection, each joined in turn for its player
-// count. False while a probe runs, and when the sessions cannot be listed
-// (the busy flag then stays set until the page clears it).
+// Lists the sessions on the connection with their player counts, from what
+// the layer has learnt so far: it returns at once, and a session that has
+// just answered shows in a later probe. False while a probe runs, and when
+// the sessions cannot be listed.
 bool NetProbeSessions();
 bool NetHostSession(const char* name);
 bool NetJoinSession(int32_t index);

@@ -13,6 +13,7 @@
 #include "frontend/menu_pages.h"
 #include "frontend/menu_widgets.h"
 #include "frontend/scores.h"
+#include "hal/net_fixture.h"
 #include "net/session.h"
 #include "page_fixture.h"
 
@@ -20,22 +21,33 @@ namespace {
 void Net(const std::string& call) { gPageCalls.push_back("Net " + call); }
 const DpName TCP_ONLY[] = {{"TCP/IP Connection"}};
 const DpName WITH_SERIAL[] = {{"TCP/IP Connection"}, {"SERIAL cable"}};
-// What the recorded network layer offers and which of its steps fail.
+// What the recorded network layer offers and which of its steps fail; with
+// `layer`, the set-up, the probe and the join are noted and then made, on the
+// session layer (DpUseConfigForTest says on which network).
 struct FakeNet {
   const DpName* connections = TCP_ONLY;
   int32_t connectionCount = 1;
   bool startFails = false, initFails = false, hostFails = false;
+  bool layer = false;
 };
 FakeNet gFake;
 }  // namespace
 
 extern "C" {
+void __real__Z11NetShutdownv();
+bool __real__Z8NetStartv();
+bool __real__Z17NetInitConnectioni(int32_t i);
+bool __real__Z16NetProbeSessionsv();
+bool __real__Z14NetJoinSessioni(int32_t i);
+
 void __wrap__Z11NetShutdownv() {
   Net("Shutdown");
+  if (gFake.layer) return __real__Z11NetShutdownv();
   gRace.networkGame = 0;
 }
 bool __wrap__Z8NetStartv() {
   Net("Start");
+  if (gFake.layer) return __real__Z8NetStartv();
   if (gFake.startFails) return false;
   gNet.connections = gFake.connections;
   gNet.connectionCount = gFake.connectionCount;
@@ -45,6 +57,7 @@ bool __wrap__Z8NetStartv() {
 }
 bool __wrap__Z17NetInitConnectioni(int32_t i) {
   Net("InitConnection " + std::to_string(i));
+  if (gFake.layer) return __real__Z17NetInitConnectioni(i);
   return !gFake.initFails;
 }
 void __wrap__Z16NetSetSerialPortjj(uint32_t port, uint32_t baud) {
@@ -54,14 +67,14 @@ bool __wrap__Z17NetSetHostAddressPKc(const char* a) {
   Net(std::string("SetHostAddress ") + a);
   return true;
 }
-bool __wrap__Z16NetProbeSessionsv() { return true; }
+bool __wrap__Z16NetProbeSessionsv() { return !gFake.layer || __real__Z16NetProbeSessionsv(); }
 bool __wrap__Z14NetHostSessionPKc(const char* n) {
   Net(std::string("HostSession ") + n);
   return !gFake.hostFails;
 }
 bool __wrap__Z14NetJoinSessioni(int32_t i) {
   Net("JoinSession " + std::to_string(i));
-  return true;
+  return !gFake.layer || __real__Z14NetJoinSessioni(i);
 }
 bool __wrap__Z20NetCreateLocalPlayerPKc(const char* n) {
   Net(std::string("CreateLocalPlayer ") + n);
@@ -250,6 +263,8 @@ TEST_F(NetFlow, AJoinGoesToTheSessionChosenOrFailsWhenItHasGone) {
   const Case cases[] = {
       {{{"NEW", 1}, {"CUP", 3}}, {"Net JoinSession 1", "Net CreateLocalPlayer ANNA"}},
       {{{"NEW", 1}, {"OTHER", 2}}, {"Net Shutdown"}},
+      // A session of that name that refuses this machine is passed over.
+      {{{"CUP", NET_PLAYERS_UNKNOWN}, {"CUP", 3}}, {"Net JoinSession 1", "Net CreateLocalPlayer ANNA"}},
   };
   for (const Case& c : cases) {
     gNet.sessionCount = 1;
@@ -345,6 +360,87 @@ TEST_F(NetFlow, InAChallengeTheHostImposesItsVehicleOnEveryParticipant) {
   EXPECT_EQ(PageCallsStarting("Net Shutdown").size(), 1u);
   for (auto& r : gNetParticipants.records) r = nullptr;
   gNetParticipants = NetParticipants{};
+}
+
+// The game page on the session layer, on a simulated network where liars
+// answer every query with thirty sessions nobody hosts (some under the real
+// session's name) and take nothing off the network, so that a join of theirs
+// is never answered. The page draws frame after frame a few virtual
+// milliseconds apart, takes the letters typed into the player's name
+// meanwhile, lists the real session alone, and the join goes to it.
+TEST_F(NetFlow, TheGamePageDrawsAndTakesInputWhileMadeUpSessionsAnswerAndJoinsTheRealOne) {
+  HalNetSim* sim = HalNetSimCreate(5);
+  HalNetConfig config = TestConfig(sim);
+  std::memcpy(config.application, DP_APPLICATION_GUID, 16);
+  DpUseConfigForTest(config);
+  std::vector<HalNet*> machines;
+  for (int i = 0; i < 3; ++i) {
+    machines.push_back(HalNetCreate(config));
+    HalNetHaltForTest(machines.back(), true);
+  }
+  const std::vector<HalNet*> liars = machines;
+  HalNet* host = HalNetCreate(config);
+  machines.push_back(host);
+  ASSERT_TRUE(HalNetHostSession(host, "race", 6));
+  uint32_t anna = 0;
+  ASSERT_TRUE(HalNetCreatePlayer(host, "anna", HalNetSignal{}, &anna));
+  HalNetSessionDesc real;
+  ASSERT_TRUE(HalNetGetSessionDesc(host, &real));
+
+  gFake.layer = true;
+  gNetPages.connection = 0;
+  // Two more letters of the player's name, typed while the liars answer.
+  Script(Click(5, 400, 313) + Keys(10, {"B", "O", "ENTER"}) + "f100000 end\n");
+  constexpr int32_t TYPED_BY = 30;
+  uint32_t lastFrameMs = HalTimePeek(), longestFrameMs = 0, lastLieMs = 0;
+  uint8_t tag = 0;
+  bool onlyReal = true, chose = false, joinedReal = false;
+  gPageCallOptions.frameLimit = 20000;
+  gPageCallOptions.onFrame = [&](int32_t frame) {
+    const uint32_t now = HalTimePeek();
+    longestFrameMs = std::max(longestFrameMs, now - lastFrameMs);
+    lastFrameMs = now;
+    HalNetSimPump(sim);  // what the network does while a frame is drawn
+    if (now - lastLieMs >= 300) {
+      lastLieMs = now;
+      for (HalNet* liar : liars)
+        for (int i = 0; i < 10; ++i, ++tag)
+          HalNetSendRawForTest(liar, "", MadeUpAnswer(config, tag % 3 == 0 ? "race" : "fake", tag));
+    }
+    for (int32_t i = 0; i < gNet.sessionCount; ++i)
+      onlyReal = onlyReal && std::strcmp(gNet.sessions[i].name, "race") == 0 &&
+                 std::memcmp(gDpLayer.sessionInstances[i], real.instance, 16) == 0;
+    std::string more;
+    if (gMenuNetSetup == 1 && !chose && frame > TYPED_BY && gNet.sessionCount > 0) {
+      chose = true;  // the first row, then join
+      more = Click(2, 120, 168) + Click(20, 448, 445);
+    } else if (gMenuNetSetup == 2 && chose && !joinedReal) {
+      HalNetSessionDesc in;
+      joinedReal = HalNetGetSessionDesc(gDpLayer.object, &in) && std::memcmp(in.instance, real.instance, 16) == 0;
+      more = Click(2, 178, 445);  // and back
+    }
+    if (!more.empty()) {
+      std::string err;
+      HalScriptLoad(more + "f100000 end\n", &err);
+    }
+  };
+  try {
+    MenuRunNetGamePage();
+  } catch (const PageFrameLimit&) {
+    ADD_FAILURE() << "the page never ended";
+    NetShutdown();
+  }
+  gFake.layer = false;
+  EXPECT_TRUE(chose);
+  EXPECT_TRUE(onlyReal);
+  EXPECT_TRUE(joinedReal);
+  EXPECT_LT(longestFrameMs, 100u);
+  const std::vector<std::string> calls = PageCallsStartingAny({"Net JoinSession", "Net CreateLocalPlayer"});
+  EXPECT_EQ(calls, (std::vector<std::string>{"Net JoinSession 0", "Net CreateLocalPlayer ANNABO"}));
+  EXPECT_EQ(gDpLayer.object, nullptr);  // back on the main page, the network shut down
+  for (HalNet* net : machines) HalNetDestroy(net);
+  HalNetSimDestroy(sim);
+  DpUseConfigForTest(HalNetConfig{});
 }
 
 }  // namespace

@@ -283,35 +283,95 @@ TEST_F(DpSim, WhatADroppedMachineSentIsHandedToNoOneEvenFromTheSameHandOver) {
   EXPECT_TRUE(PumpUntil([&] { return CountGot([&](const Got& g) { return g.from == other && g.Type() == 42; }) == 1; }));
 }
 
+// The count of each session's players as its host gives it, and 666 for one
+// whose host refused the join that checked it (it closed just after its answer).
 TEST_F(DpSim, TheProbeCountsEachSessionsPlayersAnd666ForOneThatRefusesTheJoin) {
   HalNet* open = Machine(config_);
   ASSERT_TRUE(HalNetHostSession(open, "open", 6));
   MachinePlayer(open, "anna");
   MachinePlayer(open, "bert");
   HalNet* closing = Machine(config_);
-  ASSERT_TRUE(HalNetHostSession(closing, "closing", 6));
-  MachinePlayer(closing, "carl");
   ASSERT_TRUE(NetStart());
   ASSERT_TRUE(NetInitConnection(0));
-  ASSERT_TRUE(WaitUntil([] { return NetProbeSessions() && gNet.sessionCount == 2; }, TEST_WAIT_MS, sim_));
   auto players = [](const char* name) {
     for (int32_t i = 0; i < gNet.sessionCount; ++i)
       if (std::string(gNet.sessions[i].name) == name) return static_cast<int32_t>(gNet.sessions[i].players);
     return -1;
   };
+  ASSERT_TRUE(WaitUntil([] { return NetProbeSessions() && gNet.sessionCount == 1; }, TEST_WAIT_MS, sim_));
   EXPECT_EQ(players("open"), 2);
-  EXPECT_EQ(players("closing"), 1);
-  EXPECT_FALSE(gDpLayer.sessionOpen);
+  // A probe asks again and shows what the answers to the last one said.
+  MachinePlayer(open, "carl");
+  Settle(1000);
+  ASSERT_TRUE(NetProbeSessions());
+  Settle();
+  ASSERT_TRUE(NetProbeSessions());
+  EXPECT_EQ(players("open"), 3);
 
-  // Listed a moment ago, it takes no one now.
+  ASSERT_TRUE(HalNetHostSession(closing, "closing", 6));
+  MachinePlayer(closing, "dora");
+  Settle(1000);
+  ASSERT_TRUE(NetProbeSessions());  // asks again
+  Settle(2 * LATENCY_MS);           // the answer is in, the join that checks it on its way
   HalNetSessionDesc desc;
   ASSERT_TRUE(HalNetGetSessionDesc(closing, &desc));
   desc.flags |= HAL_NET_SESSION_NEWPLAYERSDISABLED;
   ASSERT_TRUE(HalNetSetSessionDesc(closing, desc));
+  Settle();
   ASSERT_TRUE(NetProbeSessions());
   ASSERT_EQ(gNet.sessionCount, 2);
-  EXPECT_EQ(players("open"), 2);
+  EXPECT_EQ(players("open"), 3);
   EXPECT_EQ(players("closing"), NET_PLAYERS_UNKNOWN);
+  EXPECT_FALSE(gDpLayer.sessionOpen);
+  EXPECT_EQ(gNet.probeBusy, 0);
+}
+
+// Liars on the network answer every query with thirty sessions nobody hosts
+// (some under the real session's name), and stop taking anything off the
+// network, so that a join of theirs is never answered. Each probe returns
+// at once on the virtual clock, lists the real session alone, and the real
+// session is the one joined.
+TEST_F(DpSim, MadeUpAnswersNeitherHoldTheProbeNorTakeTheRealSessionsPlace) {
+  HalNet* liars[3];
+  for (HalNet*& liar : liars) {
+    liar = Machine(config_);
+    HalNetHaltForTest(liar, true);
+  }
+  HalNet* host = Machine(config_);
+  ASSERT_TRUE(HalNetHostSession(host, "race", 6));
+  MachinePlayer(host, "anna");
+  HalNetSessionDesc real;
+  ASSERT_TRUE(HalNetGetSessionDesc(host, &real));
+  ASSERT_TRUE(NetStart());
+  ASSERT_TRUE(NetInitConnection(0));
+
+  uint8_t tag = 0;
+  int32_t realIndex = -1;
+  for (int round = 0; round < 6; ++round) {
+    const uint32_t before = HalTimePeek();
+    ASSERT_TRUE(NetProbeSessions()) << round;
+    EXPECT_EQ(HalTimePeek(), before) << round;
+    EXPECT_EQ(gNet.probeBusy, 0);
+    // The lies reach the layer before the host's answer does.
+    for (HalNet* liar : liars)
+      for (int i = 0; i < 10; ++i, ++tag)
+        ASSERT_TRUE(HalNetSendRawForTest(liar, "", MadeUpAnswer(config_, tag % 3 == 0 ? "race" : "fake", tag)));
+    ASSERT_LE(gNet.sessionCount, 1) << round;
+    for (int32_t i = 0; i < gNet.sessionCount; ++i) {
+      EXPECT_STREQ(gNet.sessions[i].name, "race") << round;
+      EXPECT_EQ(gNet.sessions[i].players, 1) << round;
+      EXPECT_EQ(std::memcmp(gDpLayer.sessionInstances[i], real.instance, 16), 0) << round;
+      realIndex = i;
+    }
+    Settle(2000);  // the page's time between two probes
+  }
+  ASSERT_EQ(realIndex, 0);
+  ASSERT_TRUE(NetJoinSession(realIndex));
+  uint32_t me = 0;
+  ASSERT_TRUE(DpCreatePlayer(&me, "bert", RecordSystem, RecordPlayer, nullptr));
+  Inbox inbox(host);
+  Settle();
+  EXPECT_TRUE(inbox.HasSystem(HAL_NET_SYS_CREATEPLAYER, me));
 }
 
 TEST_F(DpSim, ShuttingDownInsideASessionLeavesItForTheOthers) {

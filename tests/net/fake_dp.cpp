@@ -42,6 +42,13 @@ bool DpEnumSessions(const DpName** names, int32_t* count) {
   return true;
 }
 
+bool DpGetListedSessionDesc(int32_t index, DpSessionDesc* desc) {
+  Note("DpGetListedSessionDesc(" + std::to_string(index) + ")");
+  const FakeSession& s = gFakeDp.sessions.at(static_cast<size_t>(index));
+  desc->currentPlayers = s.players;
+  return s.joins;
+}
+
 bool DpJoinSession(int32_t index) {
   Note("DpJoinSession(" + std::to_string(index) + ")");
   gJoined = gFakeDp.sessions.at(static_cast<size_t>(index)).joins ? index : -1;

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct FakeSession {
-  bool joins = true;
+  bool joins = true;  // its host took this machine's join (else it refused it)
   bool readable = true;
   uint32_t players = 0;
 };

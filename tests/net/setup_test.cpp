@@ -123,16 +123,16 @@ TEST_F(NetSetUp, TheOwnPlayerIsDestroyedOnceWhenTheGameEnds) {
   EXPECT_EQ(gFakeDp.calls, (Calls{"DpDestroyPlayer(9)", "DpCloseSession", "DpStopEnumSessions", "DpShutdown"}));
 }
 
-TEST_F(NetSetUp, TheProbeListsEachSessionWithItsCountOr666) {
-  gFakeDp.sessions = {{true, true, 3}, {false, true, 4}, {true, false, 2}, {true, true, 5}};
+// The layer joined each listed session already: the probe itself joins none.
+TEST_F(NetSetUp, TheProbeListsEachSessionWithItsCountOr666WithoutJoiningAny) {
+  gFakeDp.sessions = {{true, true, 3}, {false, true, 4}, {true, true, 70000}};
   for (NetSessionEntry& e : gNet.sessions) e.players = 1;  // an earlier probe's counts
   ASSERT_TRUE(NetProbeSessions());
-  EXPECT_EQ(gFakeDp.calls, (Calls{"DpEnumSessions", "DpJoinSession(0)", "DpGetSessionDesc", "DpCloseSession",
-                                  "DpJoinSession(1)", "DpJoinSession(2)", "DpGetSessionDesc", "DpCloseSession",
-                                  "DpJoinSession(3)", "DpGetSessionDesc", "DpCloseSession"}));
-  ASSERT_EQ(gNet.sessionCount, 4);
-  const uint16_t expected[] = {3, NET_PLAYERS_UNKNOWN, NET_PLAYERS_UNKNOWN, 5};
-  for (int i = 0; i < 4; ++i) {
+  EXPECT_EQ(gFakeDp.calls, (Calls{"DpEnumSessions", "DpGetListedSessionDesc(0)", "DpGetListedSessionDesc(1)",
+                                  "DpGetListedSessionDesc(2)"}));
+  ASSERT_EQ(gNet.sessionCount, 3);
+  const uint16_t expected[] = {3, NET_PLAYERS_UNKNOWN, 0xFFFF};
+  for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(gNet.sessions[i].players, expected[i]) << i;
     EXPECT_EQ(gNet.sessions[i].name, std::string("s") + std::to_string(i)) << i;
   }
@@ -145,12 +145,15 @@ TEST_F(NetSetUp, AProbeWhileOneRunsOrAFailedListingGivesFalse) {
   EXPECT_FALSE(NetProbeSessions());
   EXPECT_TRUE(gFakeDp.calls.empty());
 
-  // The page clears the flag after a listing that failed.
+  // A listing that failed holds up none after it.
   gNet.probeBusy = 0;
   gFakeDp.enumFails = true;
   EXPECT_FALSE(NetProbeSessions());
-  EXPECT_EQ(gNet.probeBusy, 1);
+  EXPECT_EQ(gNet.probeBusy, 0);
   EXPECT_EQ(gFakeDp.calls, (Calls{"DpEnumSessions"}));
+  gFakeDp.enumFails = false;
+  EXPECT_TRUE(NetProbeSessions());
+  EXPECT_EQ(gNet.sessionCount, 1);
 }
 
 TEST_F(NetSetUp, HostingAndJoiningSetTheHostFlag) {

@@ -21,6 +21,24 @@
 // looks again as a member that came only now. Exit status 0 when the session
 // was seen before the start and never after, 1 when it never was, 2 when the
 // race never started, 4 when a started session still offered itself.
+//
+//   net_peer crowd HOST_TRACE
+//
+// never joins either: on the last port where machines look for sessions it
+// answers every search with thirty sessions nobody hosts, some named as the
+// host's, and every quarter second it opens a burst of connections to the
+// host's port (the first of the range) that never finish ENet's handshake,
+// from one port of 127.0.0.1 and from sixteen of 127.0.0.2; until the host's
+// trace shows its podium ended. Exit status 0 when it answered a search and
+// the podium ended, 1 when nobody searched, 2 when the podium never ended
+// (or the host's folder went).
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +50,8 @@
 #include <vector>
 
 #include "hal/clock.h"
+#include "hal/net/net_wire.h"
+#include "net/dp.h"
 #include "net/messages.h"
 #include "support/net_client.h"
 
@@ -232,13 +252,108 @@ int Watch(const std::string& hostTrace) {
   return 0;
 }
 
+uint16_t PortBase() {
+  const char* env = std::getenv("TORVANE_NET_PORT");
+  return env != nullptr ? static_cast<uint16_t>(std::atoi(env)) : HAL_NET_PORT_BASE;
+}
+
+std::vector<std::vector<uint8_t>> MadeUpAnswers() {
+  std::vector<std::vector<uint8_t>> answers;
+  for (uint8_t i = 0; i < 30; ++i) {
+    halnet::WireMsg m;
+    m.kind = halnet::WIRE_ANSWER;
+    std::memcpy(m.application, DP_APPLICATION_GUID, 16);
+    m.desc.instance[0] = 0xFA;
+    m.desc.instance[1] = i;
+    m.desc.maxPlayers = 6;
+    m.desc.currentPlayers = 1;
+    m.desc.name = i % 3 == 0 ? "CUP" : "CUP " + std::to_string(i);
+    answers.push_back(halnet::WireEncode(m));
+  }
+  return answers;
+}
+
+// ENet hosts that each open `each` connections to the host's port a burst.
+struct Flood {
+  std::vector<ENetHost*> hosts;
+  ENetAddress to{};
+  int each = 0;
+  Flood(const char* ip, int sockets, int perSocket, uint16_t port) : each(perSocket) {
+    enet_address_set_host(&to, "127.0.0.1");
+    to.port = port;
+    ENetAddress from;
+    enet_address_set_host(&from, ip);
+    from.port = 0;
+    for (int i = 0; i < sockets; ++i)
+      if (ENetHost* h = enet_host_create(&from, static_cast<size_t>(each), 2, 0, 0)) hosts.push_back(h);
+  }
+  ~Flood() {
+    for (ENetHost* h : hosts) enet_host_destroy(h);
+  }
+  void Burst() {
+    for (ENetHost* h : hosts) {
+      for (size_t i = 0; i < h->peerCount; ++i) enet_peer_reset(&h->peers[i]);
+      for (int i = 0; i < each; ++i) enet_host_connect(h, &to, 2, 0);
+      enet_host_flush(h);
+    }
+  }
+};
+
+int Crowd(const std::string& hostTrace) {
+  if (enet_initialize() != 0) return 3;
+  const uint16_t base = PortBase();
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in me{};
+  me.sin_family = AF_INET;
+  me.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  me.sin_port = htons(static_cast<uint16_t>(base + HAL_NET_PORT_COUNT - 1));
+  if (bind(fd, reinterpret_cast<sockaddr*>(&me), sizeof me) != 0) {
+    std::fprintf(stderr, "net_peer: the last port of the range is taken\n");
+    return 3;
+  }
+  const std::vector<std::vector<uint8_t>> answers = MadeUpAnswers();
+  Flood floods[] = {{"127.0.0.1", 1, 64, base}, {"127.0.0.2", 16, 4, base}};
+  bool asked = false;
+  uint32_t lastBurst = Now() - 250;
+  // A test that failed and cleaned up takes the host's folder with it.
+  const std::string hostDir = hostTrace.substr(0, hostTrace.rfind('/') + 1);
+  bool hostDirSeen = false;
+  for (const uint32_t start = Now(); !FileHolds(hostTrace, "# podium end");) {
+    const bool hostDirThere = access(hostDir.c_str(), F_OK) == 0;
+    hostDirSeen = hostDirSeen || hostDirThere;
+    if (Now() - start > RACE_LIMIT_MS * 3 || (hostDirSeen && !hostDirThere)) {
+      std::fprintf(stderr, "net_peer: the host's podium never ended\n");
+      return 2;
+    }
+    if (Now() - lastBurst >= 250) {
+      lastBurst = Now();
+      for (Flood& f : floods) f.Burst();
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 10) <= 0) continue;
+    uint8_t query[2048];
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    const ssize_t n = recvfrom(fd, query, sizeof query, 0, reinterpret_cast<sockaddr*>(&from), &len);
+    halnet::WireMsg m;
+    if (n <= 0 || !halnet::WireParse(query, static_cast<size_t>(n), &m) || m.kind != halnet::WIRE_QUERY) continue;
+    asked = true;
+    for (const std::vector<uint8_t>& a : answers)
+      sendto(fd, a.data(), a.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
+  }
+  close(fd);
+  if (!asked) std::fprintf(stderr, "net_peer: nobody looked for sessions\n");
+  return asked ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc == 3 ? argv[1] : "";
   if (mode == "watch") return Watch(argv[2]);
+  if (mode == "crowd") return Crowd(argv[2]);
   if (mode != "lie" && mode != "flood" && mode != "idle") {
-    std::fprintf(stderr, "usage: net_peer lie|flood|idle RACING_FILE | net_peer watch HOST_TRACE\n");
+    std::fprintf(stderr, "usage: net_peer lie|flood|idle RACING_FILE | net_peer watch|crowd HOST_TRACE\n");
     return 2;
   }
   return Run(mode, argv[2]);

@@ -151,6 +151,21 @@ TEST_F(NetRace, ThreeMachinesFinishInOneOrder) {
   ExpectOneRace({"a", "b", "c"});
 }
 
+// A peer on the same machine answers every search with thirty sessions
+// nobody hosts, some named as A's, and opens connections to A's port in
+// bursts that never finish: B, which searches, finds and joins A's session
+// all the same, and the two race and end as ever.
+TEST_F(NetRace, TwoMachinesRaceWhileAPeerMakesUpSessionsAndCrowdsTheHostsDoor) {
+  Shell("(TORVANE_NET_PORT=" + port_ + " timeout " + std::to_string(RUN_LIMIT_S) + " '" NET_PEER_PATH "' crowd '" +
+        (dir_ / "a") + "/trace.txt' 2>'" + (dir_ / "crowd") + ".err'; echo $? > '" + (dir_ / "crowd") + ".rc') &");
+  RaceAll({{"a", "host=CUP player=ANNA count=2", "track=0 mode=4", 0},
+           {"b", "join=127.0.0.1 player=BERT", "", 10000}});
+  ExpectOneRace({"a", "b"}, {1, 2});
+  ExpectOnePodium({"a", "b"});
+  for (int i = 0; i < 600 && dir_.Read("crowd.rc").empty(); ++i) Shell("sleep 0.1");
+  EXPECT_EQ(dir_.Read("crowd.rc"), "0\n") << dir_.Read("crowd.err");
+}
+
 // A click at the moment `ms` of the game's clock: the pointer moves, the
 // button goes down and up 100 ms later.
 std::string ClickAt(int ms, int x, int y) {

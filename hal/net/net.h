@@ -134,7 +134,7 @@ bool HalNetEnumSessions(HalNet* net, std::vector<HalNetSessionInfo>* sessions);
 void HalNetStopEnumSessions(HalNet* net);
 
 bool HalNetHostSession(HalNet* net, const std::string& name, uint32_t maxPlayers);
-// Joins a session of the last enumeration; waits for the host's answer.
+// Joins a session the enumeration lists; waits for the host's answer.
 bool HalNetJoinSession(HalNet* net, const uint8_t instance[16]);
 // Destroys the local players (for the others too) and leaves.
 void HalNetCloseSession(HalNet* net);

@@ -71,7 +71,7 @@ class SimBackend : public Backend {
     std::lock_guard<std::mutex> lock(sim_->mu);
     targets->clear();
     for (size_t i = 0; i < sim_->machines.size(); ++i)
-      if (static_cast<int>(i) != index_) targets->push_back(NetAddr{static_cast<uint32_t>(i + 1), 0});
+      if (static_cast<int>(i) != index_) targets->push_back(NetAddr{static_cast<uint32_t>(i + 1), SIM_PORT});
     return true;
   }
 

@@ -341,201 +341,6 @@ TEST_F(HalNetHostileTest, AMemberThatSendsDamagedOrOversizedMessagesIsDropped) {
   EXPECT_EQ(players.size(), 1u);
 }
 
-WireMsg Hello(const uint8_t instance[16], uint32_t member, uint16_t port) {
-  WireMsg m;
-  m.kind = halnet::WIRE_HELLO;
-  std::memcpy(m.instance, instance, 16);
-  m.member = member;
-  m.port = port;
-  return m;
-}
-
-// A member is whom the host took in: a stranger's hello, however well it
-// names the session, makes no member of it on another member, nor does one
-// that claims a newcomer's id before the newcomer's own hello comes.
-TEST_F(HalNetHostileTest, AHelloIsTakenOnlyFromAMemberTheHostTookInAndFromItsOwnSocket) {
-  a_ = Machine();
-  b_ = Machine();
-  ASSERT_TRUE(HalNetHostSession(a_, "race", 6));
-  Player(a_, "anna");
-  ASSERT_TRUE(Join(b_, "race"));
-  const uint32_t bert = Player(b_, "bert");
-  HalNetSessionDesc desc;
-  ASSERT_TRUE(HalNetGetSessionDesc(b_, &desc));
-  const uint16_t bPort = HalNetPortForTest(b_);
-  // Member ids: the host 1, B 2; the next one the host gives is 3.
-  uint8_t otherSession[16];
-  std::memcpy(otherSession, desc.instance, 16);
-  otherSession[0] ^= 1;
-  struct Case {
-    const char* what;
-    const uint8_t* instance;
-    uint32_t member;
-  } refused[] = {
-      {"an id past every other", desc.instance, 0xFFFFFFFF},
-      {"B's own id", desc.instance, 2},
-      {"the host's, already linked", desc.instance, 1},
-      {"another session's", otherSession, 3},
-  };
-  for (const Case& c : refused) {
-    RawMember stranger(bPort);
-    ASSERT_TRUE(stranger.Service([](const WireMsg&) { return true; })) << c.what;
-    stranger.Send(WireEncode(Hello(c.instance, c.member, stranger.Port())));
-    EXPECT_TRUE(stranger.Gone()) << c.what;
-  }
-
-  // Before anyone holds id 3, a stranger claims it on B; then a member made
-  // by hand joins as 3.
-  RawMember early(bPort);
-  ASSERT_TRUE(early.Service([](const WireMsg&) { return true; }));
-  early.Send(WireEncode(Hello(desc.instance, 3, early.Port())));
-  RawMember joiner(HalNetPortForTest(a_));
-  ASSERT_TRUE(joiner.Service([](const WireMsg&) { return true; }));
-  WireMsg join;
-  join.kind = halnet::WIRE_JOIN;
-  std::memcpy(join.application, TestConfig().application, 16);
-  std::memcpy(join.instance, desc.instance, 16);
-  join.port = joiner.Port();
-  joiner.Send(WireEncode(join));
-  uint32_t member = 0, player = 0;
-  ASSERT_TRUE(joiner.Service([&](const WireMsg& m) {
-    member = m.member;
-    return m.kind == halnet::WIRE_WELCOME;
-  }));
-  ASSERT_EQ(member, 3u);
-  WireMsg create;
-  create.kind = halnet::WIRE_CREATE;
-  create.request = 1;
-  create.name = "joe";
-  joiner.Send(WireEncode(create));
-  ASSERT_TRUE(joiner.Service([&](const WireMsg& m) {
-    player = m.player;
-    return m.kind == halnet::WIRE_ADDED;
-  }));
-  EXPECT_TRUE(early.Gone());
-
-  // B knows the newcomer's player now, but not yet its link: another socket
-  // that claims it is refused, and speaks as no one.
-  Inbox inbox(b_);
-  ASSERT_TRUE(WaitUntil([&] { return inbox.HasSystem(HAL_NET_SYS_CREATEPLAYER, player); }));
-  WireMsg game;
-  game.kind = halnet::WIRE_GAME;
-  game.player = player;
-  game.to = bert;
-  game.payload = {0x51, 0, 0, 0};
-  RawMember thief(bPort);
-  ASSERT_TRUE(thief.Service([](const WireMsg&) { return true; }));
-  thief.Send(WireEncode(Hello(desc.instance, member, joiner.Port())));
-  thief.Send(WireEncode(game));
-  EXPECT_TRUE(thief.Gone());
-
-  // The newcomer's own hello, from the socket the host took it in at, is taken.
-  ENetPeer* toB = joiner.Connect(bPort);
-  ASSERT_TRUE(joiner.Service([](const WireMsg&) { return true; }));
-  joiner.Send(WireEncode(Hello(desc.instance, member, joiner.Port())), toB);
-  game.payload = {0x52, 0, 0, 0};
-  joiner.Send(WireEncode(game), toB);
-  EXPECT_TRUE(WaitUntil([&] { return inbox.HasGame(player, 0x52); }));
-  EXPECT_EQ(inbox.CountGame(0x51), 0u);
-  std::vector<HalNetPlayerInfo> players;
-  ASSERT_TRUE(HalNetEnumPlayers(b_, &players));
-  EXPECT_EQ(players.size(), 3u);
-}
-
-// What one machine's node hands its transport.
-class RecordingTransport : public halnet::Transport {
- public:
-  void Raw(const halnet::NetAddr&, std::vector<uint8_t>) override {}
-  void Connect(uint32_t, const halnet::NetAddr&) override {}
-  void Send(uint32_t, bool, std::vector<uint8_t>) override {}
-  void Close(uint32_t link, bool) override { closed.push_back(link); }
-  bool Closed(uint32_t link) const { return std::find(closed.begin(), closed.end(), link) != closed.end(); }
-  std::vector<uint32_t> closed;
-};
-
-// On a member, on the virtual clock: a newcomer's hello may overtake the
-// host's word of it on another way. It waits for that word and is taken if
-// it came from where the host saw the newcomer; a hello the host never backs
-// goes with its link.
-TEST(HalNetNodeHello, AHelloThatOvertakesTheHostsWordWaitsForIt) {
-  HalClockUseVirtual(1000, 0);
-  const HalNetConfig config = TestConfig();
-  RecordingTransport transport;
-  halnet::Node node(config, &transport, 5000);
-  const halnet::NetAddr host{0x0A000001, 6000}, joe{0x0A000003, 7000}, elsewhere{0x0A000009, 7000};
-  const auto data = [&](uint32_t link, const WireMsg& m) {
-    const std::vector<uint8_t> bytes = WireEncode(m);
-    node.OnLinkData(link, bytes.data(), bytes.size());
-  };
-
-  // Joined as member 2 of the host's session.
-  WireMsg answer;
-  answer.kind = halnet::WIRE_ANSWER;
-  std::memcpy(answer.application, config.application, 16);
-  answer.desc.instance[0] = 0x5E;
-  answer.desc.maxPlayers = 6;
-  std::vector<HalNetSessionInfo> found;
-  node.EnumSessions(&found);
-  const std::vector<uint8_t> answerBytes = WireEncode(answer);
-  node.OnRaw(host, answerBytes.data(), answerBytes.size());
-  ASSERT_TRUE(node.BeginJoin(answer.desc.instance));
-  const uint32_t toHost = 1;
-  node.OnLinkUp(toHost, host);
-  WireMsg welcome;
-  welcome.kind = halnet::WIRE_WELCOME;
-  welcome.member = 2;
-  welcome.hostMember = 1;
-  welcome.nextPlayer = 2;
-  welcome.desc = answer.desc;
-  welcome.members = {{1, 0, host.port}};
-  welcome.players = {{1, 1, "anna"}};
-  data(toHost, welcome);
-  ASSERT_TRUE(node.InSession());
-
-  const auto helloOn = [&](const halnet::NetAddr& from, uint32_t member) {
-    const uint32_t link = node.NewLink();
-    node.OnLinkUp(link, from);
-    data(link, Hello(answer.desc.instance, member, from.port));
-    return link;
-  };
-  const auto admitted = [&](uint32_t member, const halnet::NetAddr& at) {
-    WireMsg m;
-    m.kind = halnet::WIRE_ADMITTED;
-    m.member = member;
-    m.ip = at.ip;
-    m.port = at.port;
-    data(toHost, m);
-  };
-  const uint32_t honest = helloOn(joe, 3);
-  const uint32_t impostor = helloOn(elsewhere, 4);
-  const uint32_t unbacked = helloOn(joe, 5);
-  EXPECT_TRUE(transport.closed.empty());
-
-  admitted(3, joe);
-  admitted(4, joe);
-  WireMsg added;
-  added.kind = halnet::WIRE_ADDED;
-  added.player = 2;
-  added.owner = 3;
-  added.name = "joe";
-  data(toHost, added);
-  WireMsg game;
-  game.kind = halnet::WIRE_GAME;
-  game.player = 2;
-  game.payload = {1, 0, 0, 0};
-  data(honest, game);
-  EXPECT_FALSE(transport.Closed(honest));
-  EXPECT_TRUE(transport.Closed(impostor));
-  EXPECT_FALSE(transport.Closed(unbacked));
-
-  HalClockAdvance(config.joinWaitMs + 1);
-  node.Tick();
-  EXPECT_TRUE(transport.Closed(unbacked));
-  EXPECT_FALSE(transport.Closed(honest));
-  std::vector<HalNetPlayerInfo> players;
-  ASSERT_TRUE(node.EnumPlayers(&players));
-  EXPECT_EQ(players.size(), 2u);
-  HalClockUseReal();
 // ENet hosts made by hand that open connections to a port again and again,
 // from `sockets` sockets on `ip`, each `each` connections a burst; they
 // finish ENet's handshake (and then say nothing) only when `answer`.
@@ -631,6 +436,212 @@ TEST_F(HalNetHostileTest, AConnectFloodNeverShutsTheDoorOnAnHonestJoiner) {
       HalNetDestroy(net);
     }
   }
+}
+
+WireMsg Hello(const uint8_t instance[16], uint32_t member, uint16_t port) {
+  WireMsg m;
+  m.kind = halnet::WIRE_HELLO;
+  std::memcpy(m.instance, instance, 16);
+  m.member = member;
+  m.port = port;
+  return m;
+}
+
+// A member is whom the host took in: a stranger's hello, however well it
+// names the session, makes no member of it on another member, nor does one
+// that claims a newcomer's id before the newcomer's own hello comes.
+TEST_F(HalNetHostileTest, AHelloIsTakenOnlyFromAMemberTheHostTookInAndFromItsOwnSocket) {
+  a_ = Machine();
+  b_ = Machine();
+  ASSERT_TRUE(HalNetHostSession(a_, "race", 6));
+  Player(a_, "anna");
+  ASSERT_TRUE(Join(b_, "race"));
+  const uint32_t bert = Player(b_, "bert");
+  HalNetSessionDesc desc;
+  ASSERT_TRUE(HalNetGetSessionDesc(b_, &desc));
+  const uint16_t bPort = HalNetPortForTest(b_);
+  // Member ids: the host 1, B 2; B's search checked the session with a
+  // join of its own, which took 3: the next one the host gives is 4.
+  uint8_t otherSession[16];
+  std::memcpy(otherSession, desc.instance, 16);
+  otherSession[0] ^= 1;
+  struct Case {
+    const char* what;
+    const uint8_t* instance;
+    uint32_t member;
+  } refused[] = {
+      {"an id past every other", desc.instance, 0xFFFFFFFF},
+      {"B's own id", desc.instance, 2},
+      {"the host's, already linked", desc.instance, 1},
+      {"another session's", otherSession, 3},
+  };
+  for (const Case& c : refused) {
+    RawMember stranger(bPort);
+    ASSERT_TRUE(stranger.Service([](const WireMsg&) { return true; })) << c.what;
+    stranger.Send(WireEncode(Hello(c.instance, c.member, stranger.Port())));
+    EXPECT_TRUE(stranger.Gone()) << c.what;
+  }
+
+  // Before anyone holds id 4, a stranger claims it on B; then a member made
+  // by hand joins as 4.
+  RawMember early(bPort);
+  ASSERT_TRUE(early.Service([](const WireMsg&) { return true; }));
+  early.Send(WireEncode(Hello(desc.instance, 4, early.Port())));
+  RawMember joiner(HalNetPortForTest(a_));
+  ASSERT_TRUE(joiner.Service([](const WireMsg&) { return true; }));
+  WireMsg join;
+  join.kind = halnet::WIRE_JOIN;
+  std::memcpy(join.application, TestConfig().application, 16);
+  std::memcpy(join.instance, desc.instance, 16);
+  join.port = joiner.Port();
+  joiner.Send(WireEncode(join));
+  uint32_t member = 0, player = 0;
+  ASSERT_TRUE(joiner.Service([&](const WireMsg& m) {
+    member = m.member;
+    return m.kind == halnet::WIRE_WELCOME;
+  }));
+  ASSERT_EQ(member, 4u);
+  WireMsg create;
+  create.kind = halnet::WIRE_CREATE;
+  create.request = 1;
+  create.name = "joe";
+  joiner.Send(WireEncode(create));
+  ASSERT_TRUE(joiner.Service([&](const WireMsg& m) {
+    player = m.player;
+    return m.kind == halnet::WIRE_ADDED;
+  }));
+  EXPECT_TRUE(early.Gone());
+
+  // B knows the newcomer's player now, but not yet its link: another socket
+  // that claims it is refused, and speaks as no one.
+  Inbox inbox(b_);
+  ASSERT_TRUE(WaitUntil([&] { return inbox.HasSystem(HAL_NET_SYS_CREATEPLAYER, player); }));
+  WireMsg game;
+  game.kind = halnet::WIRE_GAME;
+  game.player = player;
+  game.to = bert;
+  game.payload = {0x51, 0, 0, 0};
+  RawMember thief(bPort);
+  ASSERT_TRUE(thief.Service([](const WireMsg&) { return true; }));
+  thief.Send(WireEncode(Hello(desc.instance, member, joiner.Port())));
+  thief.Send(WireEncode(game));
+  EXPECT_TRUE(thief.Gone());
+
+  // The newcomer's own hello, from the socket the host took it in at, is taken.
+  ENetPeer* toB = joiner.Connect(bPort);
+  ASSERT_TRUE(joiner.Service([](const WireMsg&) { return true; }));
+  joiner.Send(WireEncode(Hello(desc.instance, member, joiner.Port())), toB);
+  game.payload = {0x52, 0, 0, 0};
+  joiner.Send(WireEncode(game), toB);
+  EXPECT_TRUE(WaitUntil([&] { return inbox.HasGame(player, 0x52); }));
+  EXPECT_EQ(inbox.CountGame(0x51), 0u);
+  std::vector<HalNetPlayerInfo> players;
+  ASSERT_TRUE(HalNetEnumPlayers(b_, &players));
+  EXPECT_EQ(players.size(), 3u);
+}
+
+// What one machine's node hands its transport.
+class RecordingTransport : public halnet::Transport {
+ public:
+  void Raw(const halnet::NetAddr&, std::vector<uint8_t>) override {}
+  void Connect(uint32_t link, const halnet::NetAddr&) override { connected.push_back(link); }
+  void Send(uint32_t, bool, std::vector<uint8_t>) override {}
+  void Close(uint32_t link, bool) override { closed.push_back(link); }
+  bool Closed(uint32_t link) const { return std::find(closed.begin(), closed.end(), link) != closed.end(); }
+  std::vector<uint32_t> connected, closed;
+};
+
+// On a member, on the virtual clock: a newcomer's hello may overtake the
+// host's word of it on another way. It waits for that word and is taken if
+// it came from where the host saw the newcomer; a hello the host never backs
+// goes with its link.
+TEST(HalNetNodeHello, AHelloThatOvertakesTheHostsWordWaitsForIt) {
+  HalClockUseVirtual(1000, 0);
+  const HalNetConfig config = TestConfig();
+  RecordingTransport transport;
+  halnet::Node node(config, &transport, 5000);
+  const halnet::NetAddr host{0x0A000001, 6000}, joe{0x0A000003, 7000}, elsewhere{0x0A000009, 7000};
+  const auto data = [&](uint32_t link, const WireMsg& m) {
+    const std::vector<uint8_t> bytes = WireEncode(m);
+    node.OnLinkData(link, bytes.data(), bytes.size());
+  };
+
+  // Joined as member 2 of the host's session.
+  WireMsg answer;
+  answer.kind = halnet::WIRE_ANSWER;
+  std::memcpy(answer.application, config.application, 16);
+  answer.desc.instance[0] = 0x5E;
+  answer.desc.maxPlayers = 6;
+  WireMsg welcome;
+  welcome.kind = halnet::WIRE_WELCOME;
+  welcome.member = 2;
+  welcome.hostMember = 1;
+  welcome.nextPlayer = 2;
+  welcome.desc = answer.desc;
+  welcome.members = {{1, 0, host.port}};
+  welcome.players = {{1, 1, "anna"}};
+  // The host answers the query and welcomes the join that checks it, then the join itself.
+  node.SetQueryTargets({host});
+  std::vector<HalNetSessionInfo> found;
+  node.EnumSessions(&found);
+  const std::vector<uint8_t> answerBytes = WireEncode(answer);
+  node.OnRaw(host, answerBytes.data(), answerBytes.size());
+  ASSERT_EQ(transport.connected.size(), 1u);
+  const uint32_t check = transport.connected.back();
+  node.OnLinkUp(check, host);
+  data(check, welcome);
+  ASSERT_TRUE(node.BeginJoin(answer.desc.instance));
+  ASSERT_EQ(transport.connected.size(), 2u);
+  const uint32_t toHost = transport.connected.back();
+  node.OnLinkUp(toHost, host);
+  data(toHost, welcome);
+  transport.closed.clear();  // the check's link, its work done
+  ASSERT_TRUE(node.InSession());
+
+  const auto helloOn = [&](const halnet::NetAddr& from, uint32_t member) {
+    const uint32_t link = node.NewLink();
+    node.OnLinkUp(link, from);
+    data(link, Hello(answer.desc.instance, member, from.port));
+    return link;
+  };
+  const auto admitted = [&](uint32_t member, const halnet::NetAddr& at) {
+    WireMsg m;
+    m.kind = halnet::WIRE_ADMITTED;
+    m.member = member;
+    m.ip = at.ip;
+    m.port = at.port;
+    data(toHost, m);
+  };
+  const uint32_t honest = helloOn(joe, 3);
+  const uint32_t impostor = helloOn(elsewhere, 4);
+  const uint32_t unbacked = helloOn(joe, 5);
+  EXPECT_TRUE(transport.closed.empty());
+
+  admitted(3, joe);
+  admitted(4, joe);
+  WireMsg added;
+  added.kind = halnet::WIRE_ADDED;
+  added.player = 2;
+  added.owner = 3;
+  added.name = "joe";
+  data(toHost, added);
+  WireMsg game;
+  game.kind = halnet::WIRE_GAME;
+  game.player = 2;
+  game.payload = {1, 0, 0, 0};
+  data(honest, game);
+  EXPECT_FALSE(transport.Closed(honest));
+  EXPECT_TRUE(transport.Closed(impostor));
+  EXPECT_FALSE(transport.Closed(unbacked));
+
+  HalClockAdvance(config.joinWaitMs + 1);
+  node.Tick();
+  EXPECT_TRUE(transport.Closed(unbacked));
+  EXPECT_FALSE(transport.Closed(honest));
+  std::vector<HalNetPlayerInfo> players;
+  ASSERT_TRUE(node.EnumPlayers(&players));
+  EXPECT_EQ(players.size(), 2u);
+  HalClockUseReal();
 }
 
 TEST_F(HalNetHostileTest, ALinkThatNeverSaysWhoItIsIsClosed) {

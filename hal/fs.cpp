@@ -41,8 +41,16 @@ struct FolderListing {
   std::unordered_map<std::string, std::string> byFoldedName;  // the smallest of each case's twins
 };
 
-std::mutex gListingsLock;
-std::unordered_map<std::string, FolderListing> gListings;
+// Never destroyed: files are still looked up by what runs at the program's
+// exit (the audio dump is written then), after the statics have gone.
+struct Listings {
+  std::mutex lock;
+  std::unordered_map<std::string, FolderListing> byFolder;
+};
+Listings& TheListings() {
+  static Listings* listings = new Listings;
+  return *listings;
+}
 std::atomic<uint64_t> gOwnWrites{0};
 
 constexpr int64_t RECENT_NS = 100'000'000;
@@ -74,11 +82,12 @@ bool FindCaseInsensitive(const std::string& folder, const std::string& name, std
   struct stat st;
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   const uint64_t writes = gOwnWrites.load();
-  std::lock_guard<std::mutex> hold(gListingsLock);
-  FolderListing& listing = gListings[dir];
+  Listings& listings = TheListings();
+  std::lock_guard<std::mutex> hold(listings.lock);
+  FolderListing& listing = listings.byFolder[dir];
   if (!listing.keep || !SameTime(listing.modified, st.st_mtim) || listing.writes != writes) {
     if (!ReadListing(dir, st, &listing)) {
-      gListings.erase(dir);
+      listings.byFolder.erase(dir);
       return false;
     }
     listing.writes = writes;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "hal/gfx/gfx_internal.h"
+#include "hal/keep_loaded.h"
 #include "hal/window.h"
 
 namespace gfx {
@@ -36,6 +37,8 @@ void PresentFrame(const uint16_t* pixels, int32_t width, int32_t height) {
     PresentShutdown();
     p.renderer = SDL_CreateRenderer(window, -1, 0);
     if (!p.renderer) return;
+    // The renderer may have brought a graphics driver in.
+    HalKeepLoadedLibraries();
     p.window = window;
   }
   if (!p.screen || p.width != width || p.height != height) {

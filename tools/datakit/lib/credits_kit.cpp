@@ -15,24 +15,10 @@ constexpr int FIRST_CODE = 33, GLYPHS = 80;  // the cells above the picture band
 constexpr int DOT = 2, GLYPH_X = 3, GLYPH_Y = 1;
 constexpr int LOGO_DOT = 5;
 
-// The punctuation the race's fonts do not have.
-constexpr FontGlyph MARKS[] = {
-    {'!', {"  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  "}},
-    {'?', {" ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  "}},
-    {'.', {"     ", "     ", "     ", "     ", "     ", " ##  ", " ##  "}},
-    {',', {"     ", "     ", "     ", "     ", " ##  ", "  #  ", " #   "}},
-    {'-', {"     ", "     ", "     ", "#####", "     ", "     ", "     "}},
-    {'\'', {"  #  ", "  #  ", " #   ", "     ", "     ", "     ", "     "}},
-    {'(', {"   # ", "  #  ", " #   ", " #   ", " #   ", "  #  ", "   # "}},
-    {')', {" #   ", "  #  ", "   # ", "   # ", "   # ", "  #  ", " #   "}},
-    {'&', {" ##  ", "#  # ", "# #  ", " #   ", "# # #", "#  # ", " ## #"}},
-};
 
 const char* const* RowsOf(uint8_t character) {
   char ch = static_cast<char>(character);
   if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  for (const FontGlyph& m : MARKS)
-    if (m.ch == ch) return m.rows;
   return FontGlyphRows(ch);
 }
 

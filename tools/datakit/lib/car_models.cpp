@@ -123,6 +123,17 @@ Model3ds CarInteriorModel() {
 Model3ds CarFrontWheelModel() { return Wheel("front", 10, 3.6f, 1.1f, 150); }
 Model3ds CarRearWheelModel() { return Wheel("rear", 14, 4.2f, 1.6f, 90); }
 
+Model3ds KitWheelModel(int set) {
+  struct Set {
+    int segments;
+    float width;
+    uint8_t hub;
+  };
+  static const Set SETS[4] = {{10, 0.9f, 150}, {14, 1.1f, 70}, {8, 1.0f, 200}, {16, 0.8f, 110}};
+  const Set& k = SETS[set < 0 ? 0 : set > 3 ? 3 : set];
+  return Wheel("kwheel", k.segments, KIT_WHEEL_RADIUS, k.width, k.hub);
+}
+
 Model3ds CarPartModel(const char* name, float w, float d, float h, uint8_t r, uint8_t g, uint8_t b) {
   ModelBuilder m;
   const size_t paint = m.Material(std::string("M") + name, r, g, b);

@@ -19,6 +19,12 @@ Model3ds CarInteriorModel();
 // larger and wider than the front ones.
 Model3ds CarFrontWheelModel();
 Model3ds CarRearWheelModel();
+// The kit car's wheels, one model for each of the four sets: smaller than
+// the stock cars', as the kit car is, so that it keeps inside the kit-car
+// page's narrow preview window as far as the builder's table of wheel
+// places (the program's, not the kit's) lets it.
+constexpr float KIT_WHEEL_RADIUS = 2.4f;
+Model3ds KitWheelModel(int set);
 
 // A box of one colour, w and d either side of the axes and h high: the
 // steering wheels, the dashboard, the engines and the arrow. The vehicles'

@@ -702,41 +702,54 @@ Model3ds ModelSteeringWheel() {
 // another number of vertices and faces. The bodies fit the kit-car builder's
 // body table: wheels clear of their sides, the engine resting on the deck
 // where the table puts it (on the right beside the cockpit for bodies 1 and
-// 3, at the back for 2 and 4).
+// 3, at the back for 2 and 4). The kit car is small and low, its tall parts
+// near its middle: the kit-car page shows it in a window much narrower than
+// the stock cars', beside its gauge panel, and it must stay whole in it as
+// it turns.
 struct KitBox {
   int paint;  // 0 body, 1 glass, 2 dark, 3 lamp
   std::array<float, 3> lo, hi;
 };
 
 Model3ds KitBodyModel(int32_t body) {
+  // Each floor pan is narrow at its ends, which come nearest the window's
+  // edges and the gauge panel as the car turns.
   static const std::vector<KitBox> BODIES[4] = {
-      // A buggy: floor pan and nose, a roll cage over the seat.
-      {{0, {-4.5f, -16.0f, 0.0f}, {4.5f, 14.0f, 1.5f}},
-       {0, {-3.5f, 14.0f, 0.5f}, {3.5f, 17.0f, 2.0f}},
-       {2, {-4.0f, -7.5f, 1.5f}, {-3.4f, -6.9f, 8.0f}},
-       {2, {3.4f, -7.5f, 1.5f}, {4.0f, -6.9f, 8.0f}},
-       {2, {-4.0f, 1.0f, 1.5f}, {-3.4f, 1.6f, 8.0f}},
-       {2, {3.4f, 1.0f, 1.5f}, {4.0f, 1.6f, 8.0f}},
-       {0, {-4.0f, -7.5f, 8.0f}, {4.0f, 1.6f, 8.6f}},
-       {2, {-2.8f, -7.0f, 1.5f}, {1.2f, -3.0f, 4.0f}}},
-      // A racer with its engine behind the cabin and a wing over it.
-      {{0, {-5.0f, -18.0f, 0.0f}, {5.0f, 16.0f, 4.4f}},
-       {1, {-4.0f, -4.0f, 4.4f}, {4.0f, 6.0f, 8.5f}},
-       {2, {-5.5f, 16.0f, 0.5f}, {5.5f, 17.5f, 2.5f}},
-       {0, {-5.5f, -18.0f, 9.5f}, {5.5f, -15.5f, 10.1f}},
-       {2, {-4.0f, -17.5f, 4.4f}, {-3.4f, -16.5f, 9.5f}},
-       {2, {3.4f, -17.5f, 4.4f}, {4.0f, -16.5f, 9.5f}}},
-      // An open car: a low wall beside the driver, a windscreen, two lamps.
-      {{0, {-5.0f, -17.0f, 0.0f}, {5.0f, 15.0f, 3.9f}},
-       {0, {-5.0f, -9.0f, 3.9f}, {-4.3f, 4.0f, 6.0f}},
-       {1, {-5.0f, 4.0f, 3.9f}, {0.0f, 4.8f, 7.0f}},
-       {3, {-4.0f, 15.0f, 1.8f}, {-2.2f, 15.5f, 3.0f}},
-       {3, {2.2f, 15.0f, 1.8f}, {4.0f, 15.5f, 3.0f}}},
-      // A long-nosed coupe with the engine behind its cabin.
-      {{0, {-5.0f, -17.0f, 0.0f}, {5.0f, 18.5f, 4.4f}},
-       {1, {-4.5f, -4.0f, 4.4f}, {4.5f, 9.0f, 9.0f}},
-       {2, {-5.5f, 18.5f, 0.5f}, {5.5f, 19.5f, 2.5f}},
-       {2, {-5.5f, -18.0f, 0.5f}, {5.5f, -17.0f, 2.5f}}},
+      // A buggy: floor pan and nose, the engine's deck on the right, a roll
+      // cage over the seat.
+      {{0, {-4.0f, -8.0f, 0.0f}, {4.0f, 7.0f, 1.2f}},
+       {0, {-2.4f, -13.0f, 0.0f}, {2.4f, -8.0f, 1.0f}},
+       {0, {-2.4f, 7.0f, 0.0f}, {2.4f, 12.0f, 1.0f}},
+       {0, {2.0f, -5.5f, 1.2f}, {6.0f, 0.0f, 3.9f}},
+       {2, {-3.6f, -6.5f, 1.2f}, {-3.0f, -5.9f, 3.6f}},
+       {2, {1.4f, -6.5f, 1.2f}, {2.0f, -5.9f, 3.6f}},
+       {2, {-3.6f, 0.4f, 1.2f}, {-3.0f, 1.0f, 3.6f}},
+       {2, {1.4f, 0.4f, 1.2f}, {2.0f, 1.0f, 3.6f}},
+       {0, {-3.6f, -6.5f, 3.6f}, {2.0f, 1.0f, 4.0f}},
+       {2, {-2.8f, -5.5f, 1.2f}, {0.8f, -2.5f, 2.8f}}},
+      // A racer with its engine on a deck behind the cabin.
+      {{0, {-4.2f, -8.0f, 0.0f}, {4.2f, 7.0f, 1.4f}},
+       {0, {-2.4f, -13.0f, 0.0f}, {2.4f, -8.0f, 1.0f}},
+       {0, {-2.4f, 7.0f, 0.0f}, {2.4f, 11.5f, 1.0f}},
+       {1, {-2.8f, -4.5f, 1.4f}, {2.8f, 3.0f, 3.0f}},
+       {0, {-1.5f, -12.5f, 1.0f}, {1.5f, -8.0f, 4.49f}},
+       {2, {-2.6f, 11.5f, 0.2f}, {2.6f, 12.3f, 1.0f}}},
+      // An open car: a low wall beside the driver, a windscreen, two lamps,
+      // the engine's deck on the right.
+      {{0, {-4.2f, -8.0f, 0.0f}, {4.2f, 7.5f, 1.6f}},
+       {0, {-2.4f, -13.0f, 0.0f}, {2.4f, -8.0f, 1.0f}},
+       {0, {-2.4f, 7.5f, 0.0f}, {2.4f, 12.0f, 1.0f}},
+       {0, {-4.2f, -7.0f, 1.6f}, {-3.6f, 2.5f, 2.6f}},
+       {0, {2.0f, -5.5f, 1.6f}, {6.0f, 0.0f, 3.9f}},
+       {1, {-3.6f, 2.5f, 1.6f}, {1.0f, 3.1f, 3.2f}},
+       {3, {-2.2f, 12.0f, 0.3f}, {-0.8f, 12.4f, 0.9f}},
+       {3, {0.8f, 12.0f, 0.3f}, {2.2f, 12.4f, 0.9f}}},
+      // A long-nosed coupe with the engine on a deck behind its cabin.
+      {{0, {-4.2f, -8.0f, 0.0f}, {4.2f, 8.0f, 1.4f}},
+       {0, {-2.4f, -13.0f, 0.0f}, {2.4f, -8.0f, 1.0f}},
+       {0, {-2.4f, 8.0f, 0.0f}, {2.4f, 13.0f, 1.0f}},
+       {1, {-3.0f, -4.0f, 1.4f}, {3.0f, 4.5f, 3.1f}},
+       {0, {-1.5f, -12.5f, 1.0f}, {1.5f, -8.0f, 4.49f}}},
   };
   ModelBuilder b;
   const size_t paints[] = {b.Material("KBODY", 255, 255, 255, "car.3df"), b.Material("KGLASS", 40, 60, 90),
@@ -745,20 +758,20 @@ Model3ds KitBodyModel(int32_t body) {
   return b.Done("kcaisse");
 }
 
-// The engines, with their exhausts where the builder's effect points of each
-// engine lie: two stacks, a pipe back under the block, a pipe out of the back
-// and two intakes, a bare block.
+// The engines, low and narrow, with their exhausts where the builder's
+// effect points of each engine lie: two stacks, a pipe back under the
+// block, a pipe out of the back and two intakes, a bare block.
 Model3ds KitEngineModel(int32_t engine) {
   static const std::vector<KitBox> ENGINES[4] = {
-      {{0, {-2.5f, -2.0f, 0.0f}, {2.5f, 5.0f, 3.0f}},
-       {2, {-0.3f, 4.3f, 3.0f}, {0.7f, 5.3f, 3.8f}},
-       {2, {-0.3f, -1.1f, 3.0f}, {0.7f, -0.1f, 3.8f}}},
-      {{0, {-3.0f, -3.0f, 0.0f}, {3.0f, 3.0f, 3.5f}}, {2, {-0.3f, -4.4f, 0.0f}, {0.7f, -3.0f, 0.8f}}},
-      {{0, {-2.5f, -4.0f, 0.0f}, {2.5f, 3.0f, 3.0f}},
-       {2, {-0.5f, -5.5f, 0.4f}, {0.5f, -4.0f, 1.4f}},
-       {2, {-2.0f, -2.0f, 3.0f}, {-0.5f, 2.0f, 4.0f}},
-       {2, {0.5f, -2.0f, 3.0f}, {2.0f, 2.0f, 4.0f}}},
-      {{0, {-2.0f, -1.0f, 0.0f}, {2.0f, 4.0f, 3.3f}}},
+      {{0, {-1.6f, -1.5f, 0.0f}, {1.6f, 3.5f, 1.3f}},
+       {2, {-0.3f, 2.4f, 1.3f}, {0.7f, 3.3f, 2.0f}},
+       {2, {-0.3f, -1.1f, 1.3f}, {0.7f, -0.2f, 2.0f}}},
+      {{0, {-1.4f, -2.2f, 0.0f}, {1.4f, 2.2f, 1.4f}}, {2, {-0.3f, -3.6f, 0.0f}, {0.7f, -2.2f, 0.8f}}},
+      {{0, {-1.4f, -3.0f, 0.0f}, {1.4f, 2.0f, 1.2f}},
+       {2, {-0.5f, -4.5f, 0.4f}, {0.5f, -3.0f, 1.2f}},
+       {2, {-1.3f, -1.5f, 1.2f}, {-0.3f, 1.5f, 1.7f}},
+       {2, {0.3f, -1.5f, 1.2f}, {1.3f, 1.5f, 1.7f}}},
+      {{0, {-1.4f, -1.0f, 0.0f}, {1.4f, 3.0f, 1.5f}}},
   };
   ModelBuilder b;
   const size_t paints[] = {b.Material("KMETAL", 90, 90, 100), b.Material("KPIPE", 30, 30, 30)};
@@ -787,10 +800,8 @@ std::vector<DataFile> VehicleModelFiles() {
     model("kit\\kcaisse" + std::to_string(k) + ".3ds", KitBodyModel(k - 1));
     model("kit\\kmotor" + std::to_string(k) + ".3ds", KitEngineModel(k - 1));
     for (const char* dir : {"kit\\res1\\", "kit\\res2\\", "kit\\res3\\", "kit\\"})
-      for (const char* wheel : {"krarg0", "krard0", "kravg0", "kravd0"}) {
-        const bool rear = std::string(wheel).rfind("krar", 0) == 0;
-        model(dir + std::string(wheel) + std::to_string(k) + ".3ds", rear ? CarRearWheelModel() : CarFrontWheelModel());
-      }
+      for (const char* wheel : {"krarg0", "krard0", "kravg0", "kravd0"})
+        model(dir + std::string(wheel) + std::to_string(k) + ".3ds", KitWheelModel(k - 1));
   }
   // The kit cars' in-car view draws it as the other cars draw their own.
   model("kit\\kvolant.3ds", ModelSteeringWheel());

@@ -156,6 +156,42 @@ float LoopingHeight(float x, float z, float course) {
   return std::round(LOOPING_LEVEL + rise * (0.7f + 0.3f * std::sin(x / 900.0f) * std::cos(z / 700.0f)));
 }
 
+// The scripted jump carries a car from where the ramp starts it (about x
+// 7450 at race speed) 350 on and, heading -x above z 5000, 315 toward the
+// start straight (three quarters of its target's 420: the flight keeps its
+// z from there) before the car flies on by itself along the lower z. The
+// course follows it: out along +x from the grid, a half circle to the right
+// onto the return straight, over the ramp, and then a lower return straight
+// home to a smaller half circle onto the start straight. A course that
+// stayed on the upper straight would leave every car beyond the reach of
+// the progress search from the jump to its return to the line.
+// The upper straight's last point lies just past the ramp, straight ahead
+// of a car running up to it, and within a car's reach as its jump starts;
+// the lower straight's points lie under the flight, so that a computer car
+// reaches each as it flies over it and none is left behind to turn back to.
+constexpr float LOOPING_UPPER_END = 7250.0f, LOOPING_LOWER_START = 6850.0f;
+constexpr float LOOPING_JUMP_ACROSS = 315.0f;
+
+std::vector<KitPoint> LoopingCourse(const KitTrackDesc& desc) {
+  const float lead = desc.startX + desc.bendLead, far = desc.startX + desc.length;
+  const float side = desc.startZ, upper = KIT_LOOPING_RETURN_Z, lower = upper - LOOPING_JUMP_ACROSS;
+  std::vector<KitPoint> points;
+  for (float x = lead; x < far; x += STRAIGHT_STEP) points.push_back({x, side});
+  const float farRadius = (upper - side) * 0.5f, nearRadius = (lower - side) * 0.5f;
+  for (int i = 0; i <= BEND_STEPS; ++i) {
+    const float t = 3.14159265f * static_cast<float>(i) / static_cast<float>(BEND_STEPS);
+    points.push_back({far + farRadius * std::sin(t), side + farRadius - farRadius * std::cos(t)});
+  }
+  for (float x = far - STRAIGHT_STEP; x > LOOPING_UPPER_END; x -= STRAIGHT_STEP) points.push_back({x, upper});
+  points.push_back({LOOPING_UPPER_END, upper});
+  for (float x = LOOPING_LOWER_START; x > lead; x -= STRAIGHT_STEP) points.push_back({x, lower});
+  for (int i = 0; i < BEND_STEPS; ++i) {
+    const float t = 3.14159265f * static_cast<float>(i) / static_cast<float>(BEND_STEPS);
+    points.push_back({lead - nearRadius * std::sin(t), side + nearRadius + nearRadius * std::cos(t)});
+  }
+  return points;
+}
+
 std::vector<KitPlacement> LoopingObjects(const KitTrackDesc& desc) {
   constexpr uint16_t LOSAP1 = 1, LOSAP2 = 2, MOUT01 = 6, LFLAG01 = 259, PROJO = 260;
   const std::vector<KitPoint> course = KitTrackCourse(desc);
@@ -344,7 +380,8 @@ const std::vector<KitTrackDesc>& KitTracks() {
        HighwayObjects},
       {6, "looping", 3815.0f, 5459.0f, HEADING_ALONG_X, 10500.0f, -(KIT_LOOPING_RETURN_Z - 5459.0f), LoopingHeight,
        {{140.0f, 3}}, 1, LoopingObjects, 0, 320.0f, -1, 0, -1,
-       {{KIT_RAMP_X0, KIT_RAMP_Z0, KIT_RAMP_X1, 6900.0f, 56}, {KIT_RAMP_X0, 6900.0f, KIT_RAMP_X1, KIT_RAMP_Z1, 57}}},
+       {{KIT_RAMP_X0, KIT_RAMP_Z0, KIT_RAMP_X1, 6900.0f, 56}, {KIT_RAMP_X0, 6900.0f, KIT_RAMP_X1, KIT_RAMP_Z1, 57}},
+       KIT_NO_WATER, LoopingCourse},
       {5, "ruines", 1796.0f, 6556.0f, HEADING_ALONG_X, 11500.0f, 1300.0f, RuinesHeight, {{140.0f, 3}}, 1, RuinesObjects},
       {7, "sunset", 3175.0f, 4875.0f, HEADING_ALONG_X, 11000.0f, 1900.0f, SunsetHeight, {{140.0f, 3}}, 1, SunsetObjects,
        0, 320.0f, -1, 0, -1, {}, KIT_SUNSET_WATER},

@@ -63,7 +63,9 @@ struct KitTrackDesc {
   std::vector<KitPoint> (*course)(const KitTrackDesc&) = nullptr;
 };
 
-// The looping track's ramp, on its return straight (heading -x at z 6859):
+// The looping track's ramp, on its return straight (heading -x at z 6859,
+// until the scripted jump it starts sets the cars down 315 nearer the start
+// straight, where the course goes on):
 // grid squares in its own textures 56 (the half toward the start straight)
 // and 57, which give ground codes that start the scripted jump. Its ground
 // is level for the jump's target, 350 ahead and 420 toward the start straight.

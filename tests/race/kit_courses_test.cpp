@@ -4,6 +4,8 @@
 // reaches past the line where a car's finish line arms again, and meets the
 // finish line where the lap's length starts; and every lap is long enough
 // that no car drives it in the 25 seconds below which a lap is not counted.
+// On the looping track the course goes on where the scripted jump sets the
+// cars down.
 #include <cmath>
 
 #include "files_fixture.h"
@@ -74,6 +76,43 @@ TEST_F(KitCourses, EveryLineStaysInsideTheWorldOnCodedCellsAndArmsTheFinishLineO
       EXPECT_GT(farthest, REARM_X + INSIDE);
       EXPECT_LE(finishes, 2);  // once a lap; the walk may start inside the finish cells
       EXPECT_GE(finishes, 1);
+    }
+  }
+}
+
+// The jump takes a car heading -x from where the ramp starts it (anywhere
+// across the ramp at race speed) 350 on and 315 toward the start straight,
+// and the knock it lands in throws it on along -x: from every line, the
+// progress search finds the course all the way, and the progress grows.
+TEST_F(KitCourses, OnTheLoopingTrackTheProgressGoesOnWhereTheJumpSetsTheCarsDown) {
+  constexpr float JUMP_AHEAD = 350.0f, JUMP_ACROSS = 315.0f, THROWN = 2500.0f;
+  gRace.trackIndex = TRACK_LOOPING;
+  TrajLoad();
+  Vehicle car{};
+  gRace.currentPose = &car.pose;
+  for (int slot = 0; slot < LINES; ++slot) {
+    SCOPED_TRACE("line " + std::to_string(slot));
+    // Where the line runs over the ramp.
+    const Trajectory& line = gTrajectories[slot];
+    float onRamp = -1.0f;
+    for (int32_t i = 0; i + 1 < line.count; ++i) {
+      const TrajPoint a = line.points[i], b = line.points[i + 1];
+      if (a.z == b.z && std::fmin(a.x, b.x) < datakit::KIT_RAMP_X1 && std::fmax(a.x, b.x) > datakit::KIT_RAMP_X0) onRamp = a.z;
+    }
+    ASSERT_GT(onRamp, 0.0f);
+    for (float takeoff : {datakit::KIT_RAMP_X1, datakit::KIT_RAMP_X0}) {
+      int32_t previous = -1, lost = 0, backwards = 0;
+      for (float s = 0.0f; s <= THROWN; s += 50.0f) {
+        car.pose.x = takeoff - JUMP_AHEAD - s;
+        car.pose.z = onRamp - JUMP_ACROSS;
+        car.progress = -1;
+        RaceUpdateProgress(&car);
+        lost += car.progress < 0;
+        backwards += car.progress >= 0 && car.progress < previous;
+        previous = car.progress;
+      }
+      EXPECT_EQ(lost, 0) << "from x " << takeoff;
+      EXPECT_EQ(backwards, 0) << "from x " << takeoff;
     }
   }
 }

@@ -13,15 +13,18 @@
 // the desert race of the autopilot test drives the same code.
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "data_kit.h"
 #include "support/test_support.h"
+#include "tools/datakit/lib/track_kit.h"
 
 namespace {
 
@@ -43,6 +46,45 @@ struct KitRace {
 };
 void PrintTo(const KitRace& race, std::ostream* out) { *out << race.name; }
 
+// Within the reach of the progress search (two 100-unit cells each side)
+// of the course line, as the trace judges it.
+bool NearCourseLine(const std::vector<datakit::KitPoint>& line, float x, float z) {
+  constexpr float REACH = 200.0f;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const datakit::KitPoint a = line[i], b = line[(i + 1) % line.size()];
+    const float dx = b.x - a.x, dz = b.z - a.z, len2 = dx * dx + dz * dz;
+    float t = len2 > 0.0f ? ((x - a.x) * dx + (z - a.z) * dz) / len2 : 0.0f;
+    t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
+    const float px = a.x + dx * t - x, pz = a.z + dz * t - z;
+    if (px * px + pz * pz < REACH * REACH) return true;
+  }
+  return false;
+}
+
+// The way a car drove with its progress unchanged, from its positions every
+// 25 frames, counted as the trace counts its own figure every frame: only on
+// its wheels near the course line; a flight or a knock adds nothing but does
+// not end the stretch, a change of progress, the finish or a jump as far as
+// a respawn's does.
+struct FrozenWalk {
+  bool seen = false;
+  float x = 0.0f, z = 0.0f, run = 0.0f, most = 0.0f;
+  int progress = 0;
+  void Step(float nx, float nz, int nprogress, bool onGround, bool near, bool finished) {
+    constexpr float RESPAWN_JUMP = 2000.0f;
+    const float moved = std::hypot(nx - x, nz - z);
+    if (!seen || nprogress != progress || finished || !(moved < RESPAWN_JUMP))
+      run = 0.0f;
+    else if (onGround && near)
+      run += moved;
+    most = std::fmax(most, run);
+    seen = true;
+    x = nx;
+    z = nz;
+    progress = nprogress;
+  }
+};
+
 // What the trace says of one grid slot.
 struct Car {
   bool computer = false;
@@ -51,6 +93,7 @@ struct Car {
   float frozen = 0.0f, fastest = 0.0f, top = 0.0f;
   int counted = 0, lost = 0;
   uint32_t shortest = 0xFFFFFFFFu;
+  FrozenWalk walk;
 };
 
 class KitRaces : public ::testing::TestWithParam<KitRace> {
@@ -74,6 +117,9 @@ TEST_P(KitRaces, TheAutopilotsRaceEndsByItsFinishWithEveryCarRoundEveryLap) {
       << dir_.Read("stderr.txt");
   EXPECT_EQ(dir_.Read("stderr.txt"), "");
 
+  const datakit::KitTrackDesc* desc = datakit::KitTrackByIndex(race.track);
+  ASSERT_NE(desc, nullptr);
+  const std::vector<datakit::KitPoint> courseLine = datakit::KitTrackLine(*desc);
   std::istringstream lines(dir_.Read("trace.txt"));
   std::map<int, Car> cars;
   std::string last;
@@ -109,6 +155,8 @@ TEST_P(KitRaces, TheAutopilotsRaceEndsByItsFinishWithEveryCarRoundEveryLap) {
                 16)
           << line;
       Car& car = cars[slot];
+      constexpr int ON_GROUND = 0;
+      car.walk.Step(x, z, progress, state == ON_GROUND, NearCourseLine(courseLine, x, z), finished != 0);
       car.computer = std::string(kind) == "computer";
       car.finished = finished != 0;
       car.laps = c.laps;
@@ -136,6 +184,7 @@ TEST_P(KitRaces, TheAutopilotsRaceEndsByItsFinishWithEveryCarRoundEveryLap) {
     EXPECT_GT(car.shortest, SHORTEST_LAP_MS);
     EXPECT_LE(car.respawns, MOST_RESPAWNS);
     EXPECT_LE(car.frozen, MOST_FROZEN);
+    EXPECT_LE(car.walk.most, MOST_FROZEN) << "from the trace's positions";
     EXPECT_LT(car.fastest, car.top + SPEED_MARGIN) << "top speed " << car.top;
     EXPECT_LE(car.boosted * MOST_BOOSTED_SHARE, frames) << "frames boosted of " << frames;
   }

@@ -235,10 +235,10 @@ void NetGamePage(Painter* p) {
   // The sessions found: rows 12 apart from y 166, each a field at x 111.
   p->Panel(94, 154, 378, 366, 150);
   p->Panel(368, 164, 514, 226, 140);
-  SignAt(p, datakit::Sign::NETWORK, 352.0f, 198.0f, 22.0f);
+  SignAt(p, datakit::Sign::NETWORK, 441.0f, 183.0f, 22.0f);
   FieldWell(p, 381, 203, 13);  // the session's name
   p->Panel(368, 269, 514, 331, 140);
-  SignAt(p, datakit::Sign::PLAYER, 352.0f, 303.0f, 22.0f);
+  SignAt(p, datakit::Sign::PLAYER, 441.0f, 288.0f, 22.0f);
   FieldWell(p, 381, 308, 13);  // the player's name
   SignAt(p, datakit::Sign::TICK, LEFT_X);
   SignAt(p, datakit::Sign::HOST, MIDDLE_X);

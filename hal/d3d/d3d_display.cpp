@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,15 @@ bool CreateDisplayBuffers() {
     glClear(GL_COLOR_BUFFER_BIT);
   }
   gDisplay.back = 0;
+  // Four times the screen's larger side, so that as far again as the screen
+  // is wide lies beyond its right edge, within the driver's largest viewport.
+  GLint most[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, most);
+  const int32_t side = std::max(gDisplay.width, gDisplay.height);
+  int32_t size = 2;
+  while (size < 4 * side) size *= 2;
+  while (size > std::min(most[0], most[1]) && size / 4 >= side) size /= 2;
+  gDisplay.viewportSize = size;
   gAppliedValid = false;
   return true;
 }

@@ -313,11 +313,13 @@ void Uniform3(const char* name, float a, float b, float c) {
   glUniform3f(glGetUniformLocation(gDisplay.program, name), a, b, c);
 }
 
-// The display's back buffer as the draw target, the layer's program and
-// vertex arrays in use (something else may have moved them).
+// The display's back buffer as the draw target, seen through the viewport
+// around it, the layer's program and vertex arrays in use (something else
+// may have moved them).
 void BindTarget() {
   glBindFramebuffer(GL_FRAMEBUFFER, gDisplay.fbo[gDisplay.back]);
-  glViewport(0, 0, gDisplay.width, gDisplay.height);
+  const int32_t half = gDisplay.viewportSize / 2;
+  glViewport(-half, -half, gDisplay.viewportSize, gDisplay.viewportSize);
   glUseProgram(gDisplay.program);
   glBindVertexArray(gDisplay.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gDisplay.vbo);
@@ -380,14 +382,15 @@ void Apply(const DrawState& s) {
 }
 
 // The vertex as OpenGL takes it: clip coordinates with w = 1/rhw under an
-// orthographic view of the screen, so interpolation is perspective-correct.
+// orthographic view of the viewport around the screen, so interpolation is
+// perspective-correct.
 // A triangle's corners are pixel edges (pixel i spans i..i + 1 and is shaded
 // at its centre, i + 0.5); a point or a line is moved half a pixel on, so
 // that one at a whole number lands on that pixel's centre.
 void AppendVertex(const HalTLVertex& v, float toCentre) {
   const float w = v.rhw > 0.0f ? 1.0f / v.rhw : 1.0f;
-  const float x = (v.sx + toCentre) / static_cast<float>(gDisplay.width) * 2.0f - 1.0f;
-  const float y = (v.sy + toCentre) / static_cast<float>(gDisplay.height) * 2.0f - 1.0f;
+  const float scale = 2.0f / static_cast<float>(gDisplay.viewportSize);
+  const float x = (v.sx + toCentre) * scale, y = (v.sy + toCentre) * scale;
   const float z = v.sz * 2.0f - 1.0f;
   float out[4] = {x * w, y * w, z * w, w};
   const size_t at = gBatch.size();

@@ -91,6 +91,12 @@ struct Display {
   bool shown = false;  // a frame has been flipped to the front
   bool glReady = false;
   GLuint program = 0;
+  // The viewport reaches past the screen on every side: a square of a power
+  // of two, centred on the screen's top-left corner, so that a face the game
+  // hands over reaching off the screen is cut by the scissor alone (the
+  // driver's clipping would take whole batches down a far slower path), and
+  // a pixel position becomes a device coordinate by a power of two, exactly.
+  int32_t viewportSize = 2;
   GLuint vbo = 0, vao = 0;
   GLuint samplers[2] = {0, 0};  // point, linear
   int32_t drawCount = 0;

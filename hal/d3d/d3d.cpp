@@ -106,6 +106,15 @@ std::string Rect(const HalRect* r) {
   return r ? Args({r->left, r->top, r->right, r->bottom}) : std::string("all");
 }
 
+bool KeyMatches(const Surface& s, uint16_t p) {
+  Channels c = ChannelsOf(s.format);
+  const uint32_t r = (p >> c.rs) & ((1u << c.r) - 1), g = (p >> c.gs) & ((1u << c.g) - 1),
+                 b = (p >> c.bs) & ((1u << c.b) - 1);
+  const uint32_t kr = (s.keyLow >> 16 & 0xFF) >> (8 - c.r), kg = (s.keyLow >> 8 & 0xFF) >> (8 - c.g),
+                 kb = (s.keyLow & 0xFF) >> (8 - c.b);
+  return r == kr && g == kg && b == kb;
+}
+
 namespace {
 
 bool IsDisplayBuffer(const Surface& s) { return s.role == Role::PRIMARY || s.role == Role::BACK; }
@@ -139,15 +148,6 @@ uint16_t* Pixel(Surface& s, int32_t x, int32_t y) {
 }
 
 HalRect Whole(const Surface& s) { return {0, 0, s.width, s.height}; }
-
-bool KeyMatches(const Surface& s, uint16_t p) {
-  Channels c = ChannelsOf(s.format);
-  const uint32_t r = (p >> c.rs) & ((1u << c.r) - 1), g = (p >> c.gs) & ((1u << c.g) - 1),
-                 b = (p >> c.bs) & ((1u << c.b) - 1);
-  const uint32_t kr = (s.keyLow >> 16 & 0xFF) >> (8 - c.r), kg = (s.keyLow >> 8 & 0xFF) >> (8 - c.g),
-                 kb = (s.keyLow & 0xFF) >> (8 - c.b);
-  return r == kr && g == kg && b == kb;
-}
 
 void DestroyObject(HalObject h, Object& o) {
   if (o.kind == Kind::SURFACE) {
@@ -385,6 +385,8 @@ bool HalSurfaceSetColourKey(HalObject surface, uint32_t low, uint32_t high) {
   Surface* s = SurfaceOf(surface);
   if (!s) return false;
   Flush();
+  // The texture takes the key into its alpha at its next use.
+  if (!s->sourceKey || s->keyLow != low) s->dirty = true;
   s->sourceKey = true;
   s->keyLow = low;
   s->keyHigh = high;

@@ -1,7 +1,7 @@
-// The device's OpenGL side: the one program whose shaders play texture
-// stage 0, the colour key, fog and the alpha test; the device's states
-// turned into OpenGL state only when the next draw needs another; draws under
-// one state batched into one OpenGL draw; and the device's interface.
+// The device's OpenGL side: the device's states turned into a program
+// (d3d_program.cpp) and OpenGL state only when the next draw needs another;
+// textures with their colour key folded into their alpha; draws under one
+// state batched into one OpenGL draw; and the device's interface.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -33,121 +33,12 @@ const char* const RENDER_STATE_NAMES[HAL_RS_COUNT] = {
 const char* const STAGE_STATE_NAMES[HAL_TSS_COUNT] = {"COLOROP",   "COLORARG1", "COLORARG2", "ALPHAOP",
                                                       "ALPHAARG1", "ALPHAARG2", "MAGFILTER", "MINFILTER"};
 
-const char* VERTEX_SHADER = R"(#version 130
-in vec4 aPos;
-in vec4 aDiffuse;
-in vec4 aSpecular;
-in vec2 aUv;
-out vec4 vDiffuse;
-flat out vec4 vFlatDiffuse;
-out vec4 vSpecular;
-out vec2 vUv;
-out float vDepth;
-void main() {
-  gl_Position = aPos;
-  vDiffuse = aDiffuse;
-  vFlatDiffuse = aDiffuse;
-  vSpecular = aSpecular;
-  vUv = aUv;
-  vDepth = aPos.w;
-}
-)";
-
-// Stage 0 as the device's texture stage states say, the colour key, the
-// specular add, table fog and the alpha test.
-const char* FRAGMENT_SHADER = R"(#version 130
-uniform sampler2D uTex;
-uniform sampler2D uTexNearest;
-uniform int uHasTex;
-uniform int uColorOp, uColorArg1, uColorArg2, uAlphaOp, uAlphaArg1, uAlphaArg2;
-uniform int uFlat;
-uniform int uSpecular;
-uniform int uAlphaTest;
-uniform int uAlphaFunc;
-uniform float uAlphaRef;
-uniform int uKeyed;
-uniform vec3 uKey;
-uniform vec3 uKeyMax;
-uniform int uFog;
-uniform vec3 uFogColour;
-uniform float uFogStart, uFogEnd;
-in vec4 vDiffuse;
-flat in vec4 vFlatDiffuse;
-in vec4 vSpecular;
-in vec2 vUv;
-in float vDepth;
-out vec4 outColour;
-vec4 Arg(int a, vec4 tex, vec4 dif) {
-  if (a == 2) return tex;
-  if (a == 4) return vec4(vSpecular.rgb, 1.0);
-  return dif;
-}
-vec4 Op(int op, vec4 a1, vec4 a2, vec4 tex, vec4 dif) {
-  if (op == 2) return a1;
-  if (op == 3) return a2;
-  if (op == 4) return a1 * a2;
-  if (op == 5) return min(a1 + a2, vec4(1.0));
-  if (op == 6) return mix(a2, a1, dif.a);
-  if (op == 7) return mix(a2, a1, tex.a);
-  if (op == 8) return vec4(min(a1.rgb + a1.a * a2.rgb, vec3(1.0)), a1.a);
-  return dif;
-}
-bool Compare(int f, float a, float b) {
-  if (f == 1) return false;
-  if (f == 2) return a < b;
-  if (f == 3) return a == b;
-  if (f == 4) return a <= b;
-  if (f == 5) return a > b;
-  if (f == 6) return a != b;
-  if (f == 7) return a >= b;
-  return true;
-}
-void main() {
-  vec4 dif = uFlat == 1 ? vFlatDiffuse : vDiffuse;
-  vec4 c = dif;
-  if (uHasTex == 1) {
-    if (uKeyed == 1) {
-      vec3 k = floor(texture(uTexNearest, vUv).rgb * uKeyMax + 0.5);
-      if (k == uKey) discard;
-    }
-    vec4 tex = texture(uTex, vUv);
-    c.rgb = Op(uColorOp, Arg(uColorArg1, tex, dif), Arg(uColorArg2, tex, dif), tex, dif).rgb;
-    c.a = Op(uAlphaOp, Arg(uAlphaArg1, tex, dif), Arg(uAlphaArg2, tex, dif), tex, dif).a;
-  }
-  if (uSpecular == 1) c.rgb = min(c.rgb + vSpecular.rgb, vec3(1.0));
-  if (uFog == 1) {
-    float f = uFogEnd > uFogStart ? clamp((uFogEnd - vDepth) / (uFogEnd - uFogStart), 0.0, 1.0) : 1.0;
-    c.rgb = mix(uFogColour, c.rgb, f);
-  }
-  if (uAlphaTest == 1 && !Compare(uAlphaFunc, floor(c.a * 255.0 + 0.5), uAlphaRef)) discard;
-  outColour = c;
-}
-)";
-
-GLuint Compile(GLenum type, const char* source) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char info[1024];
-    glGetShaderInfoLog(s, sizeof info, nullptr, info);
-    std::fprintf(stderr, "shader: %s\n", info);
-  }
-  return s;
-}
-
 // Everything one OpenGL draw depends on. Compared whole: a draw whose state
 // equals the batch's joins it.
 struct DrawState {
+  ProgramKey program;
   GLuint texture;
-  int32_t hasTex, colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
   int32_t linear;
-  int32_t flat, specular;
-  int32_t alphaTest, alphaFunc, alphaRef;
-  int32_t keyed, keyR, keyG, keyB, keyMaxR, keyMaxG, keyMaxB;
-  int32_t fog;
   uint32_t fogColour;
   float fogStart, fogEnd;
   int32_t blend;
@@ -220,6 +111,41 @@ Object* TextureSurfaceOf(HalObject texture) {
   return t ? Find(t->target, Kind::SURFACE) : nullptr;
 }
 
+// A keyed texture goes to OpenGL as 16-bit RGBA with its key folded into its
+// alpha, so that a program learns of the key from the texel it fetches
+// anyway. Its colour channels are widened to 8 bits by repeating their high
+// bits, as the driver widens the texture's own format, so it samples and
+// filters as before. Every alpha a texel can have of its own (none, 1 or 4
+// bits) is a whole fifteenth, k * 4369 in 16 bits, and a keyed texel's is
+// moved one step of 65535 off it: the shader tells the two apart by how far
+// the alpha is from a whole fifteenth, and a texel's own alpha changes by
+// too little to pass an alpha test or show in a blend where filtering mixes
+// a keyed texel into its neighbours.
+void FoldColourKey(const Surface& s, std::vector<uint16_t>* rgba) {
+  const Channels c = ChannelsOf(s.format);
+  auto colour = [](uint16_t texel, int bits, int shift) -> uint16_t {
+    const uint32_t v = texel >> shift & ((1u << bits) - 1);
+    return static_cast<uint16_t>((v << (8 - bits) | v >> (2 * bits - 8)) * 257);
+  };
+  auto alpha = [](uint16_t texel, int bits, int shift) -> uint16_t {
+    const uint32_t max = (1u << bits) - 1;
+    return static_cast<uint16_t>((texel >> shift & max) * 65535 / max);
+  };
+  rgba->resize(static_cast<size_t>(s.width) * s.height * 4);
+  uint16_t* out = rgba->data();
+  for (int32_t y = 0; y < s.height; ++y) {
+    const auto* row = reinterpret_cast<const uint16_t*>(s.pixels.data() + static_cast<size_t>(y) * s.pitch);
+    for (int32_t x = 0; x < s.width; ++x, out += 4) {
+      const uint16_t p = row[x];
+      out[0] = colour(p, c.r, c.rs);
+      out[1] = colour(p, c.g, c.gs);
+      out[2] = colour(p, c.b, c.bs);
+      out[3] = c.a ? alpha(p, c.a, c.as) : 65535;
+      if (KeyMatches(s, p)) out[3] ^= 1;
+    }
+  }
+}
+
 GLuint UploadTexture(Surface& s) {
   if (!s.dirty && s.glTexture) return s.glTexture;
   // The batch was made with the binding this changes.
@@ -228,16 +154,22 @@ GLuint UploadTexture(Surface& s) {
   if (!s.dirty) return s.glTexture;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, s.glTexture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, s.pitch / 2);
-  GLint internal = GL_RGB5_A1;
-  GLenum format = GL_BGRA, type = GL_UNSIGNED_SHORT_1_5_5_5_REV;
-  if (s.format == HAL_PIXEL_RGB565) internal = GL_RGB565, format = GL_RGB, type = GL_UNSIGNED_SHORT_5_6_5;
-  if (s.format == HAL_PIXEL_ARGB4444) internal = GL_RGBA4, type = GL_UNSIGNED_SHORT_4_4_4_4_REV;
-  glTexImage2D(GL_TEXTURE_2D, 0, internal, s.width, s.height, 0, format, type, s.pixels.data());
+  if (s.sourceKey) {
+    std::vector<uint16_t> rgba;
+    FoldColourKey(s, &rgba);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16, s.width, s.height, 0, GL_RGBA, GL_UNSIGNED_SHORT, rgba.data());
+  } else {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, s.pitch / 2);
+    GLint internal = GL_RGB5_A1;
+    GLenum format = GL_BGRA, type = GL_UNSIGNED_SHORT_1_5_5_5_REV;
+    if (s.format == HAL_PIXEL_RGB565) internal = GL_RGB565, format = GL_RGB, type = GL_UNSIGNED_SHORT_5_6_5;
+    if (s.format == HAL_PIXEL_ARGB4444) internal = GL_RGBA4, type = GL_UNSIGNED_SHORT_4_4_4_4_REV;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, s.width, s.height, 0, format, type, s.pixels.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, s.format == HAL_PIXEL_RGB555 ? GL_ONE : GL_ALPHA);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   s.dirty = false;
   gAppliedValid = false;  // the texture unit's binding moved
   return s.glTexture;
@@ -255,48 +187,97 @@ HalRect ViewportRect() {
   return r;
 }
 
+// An operation of stage 0 and its arguments as a program is written from
+// them: anything unknown reads the diffuse colour, and an argument the
+// operation does not read is dropped.
+struct StageOp {
+  uint8_t op, arg1, arg2;
+};
+
+StageOp Stage(uint32_t op, uint32_t arg1, uint32_t arg2) {
+  auto arg = [](uint32_t a) -> uint8_t {
+    return static_cast<uint8_t>(a == HAL_TA_TEXTURE || a == HAL_TA_SPECULAR ? a : HAL_TA_DIFFUSE);
+  };
+  StageOp s{};
+  s.op = static_cast<uint8_t>(op >= HAL_TOP_SELECTARG1 && op <= HAL_TOP_MODULATEALPHA_ADDCOLOR ? op : HAL_TOP_DISABLE);
+  if (s.op != HAL_TOP_DISABLE && s.op != HAL_TOP_SELECTARG2) s.arg1 = arg(arg1);
+  if (s.op != HAL_TOP_DISABLE && s.op != HAL_TOP_SELECTARG1) s.arg2 = arg(arg2);
+  return s;
+}
+
+// Whether the stage's alpha is 1 at every pixel, whatever the vertices and
+// texels: then an alpha test that 255 passes can cut nothing.
+bool AlphaIsOne(const ProgramKey& k) {
+  if (!k.textured) return false;
+  auto one = [&k](uint8_t arg) { return arg == HAL_TA_SPECULAR || (arg == HAL_TA_TEXTURE && !k.ownAlpha); };
+  switch (k.alphaOp) {
+    case HAL_TOP_SELECTARG1:
+    case HAL_TOP_MODULATEALPHA_ADDCOLOR: return one(k.alphaArg1);
+    case HAL_TOP_SELECTARG2: return one(k.alphaArg2);
+    case HAL_TOP_ADD: return one(k.alphaArg1) || one(k.alphaArg2);
+    case HAL_TOP_MODULATE:
+    case HAL_TOP_BLENDDIFFUSEALPHA:
+    case HAL_TOP_BLENDTEXTUREALPHA: return one(k.alphaArg1) && one(k.alphaArg2);
+    default: return false;
+  }
+}
+
+bool Passes(uint32_t func, uint32_t alpha, uint32_t ref) {
+  switch (func) {
+    case HAL_CMP_NEVER: return false;
+    case HAL_CMP_LESS: return alpha < ref;
+    case HAL_CMP_EQUAL: return alpha == ref;
+    case HAL_CMP_LESSEQUAL: return alpha <= ref;
+    case HAL_CMP_GREATER: return alpha > ref;
+    case HAL_CMP_NOTEQUAL: return alpha != ref;
+    case HAL_CMP_GREATEREQUAL: return alpha >= ref;
+    default: return true;
+  }
+}
+
 DrawState WantedState(GLenum primitive) {
   DrawState s{};
+  ProgramKey& k = s.program;
   const uint32_t* rs = gDevice.rs;
   Object* surface = TextureSurfaceOf(gDevice.texture);
   if (surface) {
-    s.texture = UploadTexture(surface->surface);
-    s.hasTex = 1;
-    s.colorOp = static_cast<int32_t>(gDevice.tss[HAL_TSS_COLOROP]);
-    s.colorArg1 = static_cast<int32_t>(gDevice.tss[HAL_TSS_COLORARG1]);
-    s.colorArg2 = static_cast<int32_t>(gDevice.tss[HAL_TSS_COLORARG2]);
-    s.alphaOp = static_cast<int32_t>(gDevice.tss[HAL_TSS_ALPHAOP]);
-    s.alphaArg1 = static_cast<int32_t>(gDevice.tss[HAL_TSS_ALPHAARG1]);
-    s.alphaArg2 = static_cast<int32_t>(gDevice.tss[HAL_TSS_ALPHAARG2]);
+    Surface& t = surface->surface;
+    s.texture = UploadTexture(t);
     s.linear = gDevice.tss[HAL_TSS_MAGFILTER] == HAL_TFG_LINEAR ? 1 : 0;
-    const Surface& t = surface->surface;
-    if (rs[HAL_RS_COLORKEYENABLE] && t.sourceKey) {
-      Channels c = ChannelsOf(t.format);
-      s.keyed = 1;
-      s.keyR = static_cast<int32_t>((t.keyLow >> 16 & 0xFF) >> (8 - c.r));
-      s.keyG = static_cast<int32_t>((t.keyLow >> 8 & 0xFF) >> (8 - c.g));
-      s.keyB = static_cast<int32_t>((t.keyLow & 0xFF) >> (8 - c.b));
-      s.keyMaxR = (1 << c.r) - 1;
-      s.keyMaxG = (1 << c.g) - 1;
-      s.keyMaxB = (1 << c.b) - 1;
+    k.textured = 1;
+    const uint32_t* tss = gDevice.tss;
+    const StageOp colour = Stage(tss[HAL_TSS_COLOROP], tss[HAL_TSS_COLORARG1], tss[HAL_TSS_COLORARG2]);
+    const StageOp alpha = Stage(tss[HAL_TSS_ALPHAOP], tss[HAL_TSS_ALPHAARG1], tss[HAL_TSS_ALPHAARG2]);
+    k.colorOp = colour.op, k.colorArg1 = colour.arg1, k.colorArg2 = colour.arg2;
+    k.alphaOp = alpha.op, k.alphaArg1 = alpha.arg1, k.alphaArg2 = alpha.arg2;
+    k.ownAlpha = ChannelsOf(t.format).a > 0;
+    if (rs[HAL_RS_COLORKEYENABLE] && t.sourceKey) k.key = s.linear ? KEY_NEAREST : KEY_POINT;
+  }
+  k.flat = rs[HAL_RS_SHADEMODE] == HAL_SHADE_FLAT;
+  k.specular = rs[HAL_RS_SPECULARENABLE] != 0;
+  if (rs[HAL_RS_ALPHATESTENABLE]) {
+    const uint32_t func = rs[HAL_RS_ALPHAFUNC], ref = rs[HAL_RS_ALPHAREF] & 0xFF;
+    if (func >= HAL_CMP_NEVER && func < HAL_CMP_ALWAYS && !(AlphaIsOne(k) && Passes(func, 255, ref))) {
+      k.alphaFunc = static_cast<uint8_t>(func);
+      k.alphaRef = static_cast<uint8_t>(ref);
     }
   }
-  s.flat = rs[HAL_RS_SHADEMODE] == HAL_SHADE_FLAT;
-  s.specular = rs[HAL_RS_SPECULARENABLE] != 0;
-  s.alphaTest = rs[HAL_RS_ALPHATESTENABLE] != 0;
-  if (s.alphaTest) {
-    s.alphaFunc = static_cast<int32_t>(rs[HAL_RS_ALPHAFUNC]);
-    s.alphaRef = static_cast<int32_t>(rs[HAL_RS_ALPHAREF] & 0xFF);
-  }
-  s.fog = rs[HAL_RS_FOGENABLE] && rs[HAL_RS_FOGTABLEMODE] == HAL_FOG_LINEAR;
-  if (s.fog) {
-    s.fogColour = rs[HAL_RS_FOGCOLOR] & 0xFFFFFF;
+  if (rs[HAL_RS_FOGENABLE] && rs[HAL_RS_FOGTABLEMODE] == HAL_FOG_LINEAR) {
     std::memcpy(&s.fogStart, &rs[HAL_RS_FOGTABLESTART], 4);
     std::memcpy(&s.fogEnd, &rs[HAL_RS_FOGTABLEEND], 4);
+    // Fog over an empty range leaves every colour as it is.
+    if (s.fogEnd > s.fogStart) {
+      k.fog = 1;
+      s.fogColour = rs[HAL_RS_FOGCOLOR] & 0xFFFFFF;
+    } else {
+      s.fogStart = s.fogEnd = 0.0f;
+    }
   }
-  s.blend = rs[HAL_RS_ALPHABLENDENABLE] != 0;
+  // Blending one to zero writes the source as it is: no blending at all.
   s.srcBlend = rs[HAL_RS_SRCBLEND];
   s.destBlend = rs[HAL_RS_DESTBLEND];
+  s.blend = rs[HAL_RS_ALPHABLENDENABLE] && !(s.srcBlend == HAL_BLEND_ONE && s.destBlend == HAL_BLEND_ZERO);
+  if (!s.blend) s.srcBlend = s.destBlend = 0;
   s.depthTest = rs[HAL_RS_ZENABLE] != 0;
   s.depthWrite = rs[HAL_RS_ZWRITEENABLE] != 0;
   s.depthFunc = rs[HAL_RS_ZFUNC];
@@ -307,20 +288,13 @@ DrawState WantedState(GLenum primitive) {
   return s;
 }
 
-void Uniform(const char* name, int32_t v) { glUniform1i(glGetUniformLocation(gDisplay.program, name), v); }
-void UniformF(const char* name, float v) { glUniform1f(glGetUniformLocation(gDisplay.program, name), v); }
-void Uniform3(const char* name, float a, float b, float c) {
-  glUniform3f(glGetUniformLocation(gDisplay.program, name), a, b, c);
-}
-
 // The display's back buffer as the draw target, seen through the viewport
-// around it, the layer's program and vertex arrays in use (something else
-// may have moved them).
+// around it, and the layer's vertex arrays in use (something else may have
+// moved them).
 void BindTarget() {
   glBindFramebuffer(GL_FRAMEBUFFER, gDisplay.fbo[gDisplay.back]);
   const int32_t half = gDisplay.viewportSize / 2;
   glViewport(-half, -half, gDisplay.viewportSize, gDisplay.viewportSize);
-  glUseProgram(gDisplay.program);
   glBindVertexArray(gDisplay.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gDisplay.vbo);
 }
@@ -336,32 +310,9 @@ void Apply(const DrawState& s) {
     glBindTexture(GL_TEXTURE_2D, s.texture);
     glBindSampler(0, gDisplay.samplers[s.linear]);
   }
-  if (all || s.hasTex != a.hasTex) Uniform("uHasTex", s.hasTex);
-  if (all || s.colorOp != a.colorOp) Uniform("uColorOp", s.colorOp);
-  if (all || s.colorArg1 != a.colorArg1) Uniform("uColorArg1", s.colorArg1);
-  if (all || s.colorArg2 != a.colorArg2) Uniform("uColorArg2", s.colorArg2);
-  if (all || s.alphaOp != a.alphaOp) Uniform("uAlphaOp", s.alphaOp);
-  if (all || s.alphaArg1 != a.alphaArg1) Uniform("uAlphaArg1", s.alphaArg1);
-  if (all || s.alphaArg2 != a.alphaArg2) Uniform("uAlphaArg2", s.alphaArg2);
-  if (all || s.flat != a.flat) Uniform("uFlat", s.flat);
-  if (all || s.specular != a.specular) Uniform("uSpecular", s.specular);
-  if (all || s.alphaTest != a.alphaTest) Uniform("uAlphaTest", s.alphaTest);
-  if (all || s.alphaFunc != a.alphaFunc) Uniform("uAlphaFunc", s.alphaFunc);
-  if (all || s.alphaRef != a.alphaRef) UniformF("uAlphaRef", static_cast<float>(s.alphaRef));
-  if (all || s.keyed != a.keyed || s.keyR != a.keyR || s.keyG != a.keyG || s.keyB != a.keyB ||
-      s.keyMaxR != a.keyMaxR || s.keyMaxG != a.keyMaxG || s.keyMaxB != a.keyMaxB) {
-    Uniform("uKeyed", s.keyed);
-    Uniform3("uKey", static_cast<float>(s.keyR), static_cast<float>(s.keyG), static_cast<float>(s.keyB));
-    Uniform3("uKeyMax", static_cast<float>(s.keyMaxR), static_cast<float>(s.keyMaxG),
-             static_cast<float>(s.keyMaxB));
-  }
-  if (all || s.fog != a.fog || s.fogColour != a.fogColour || s.fogStart != a.fogStart || s.fogEnd != a.fogEnd) {
-    Uniform("uFog", s.fog);
-    Uniform3("uFogColour", static_cast<float>(s.fogColour >> 16 & 0xFF) / 255.0f,
-             static_cast<float>(s.fogColour >> 8 & 0xFF) / 255.0f, static_cast<float>(s.fogColour & 0xFF) / 255.0f);
-    UniformF("uFogStart", s.fogStart);
-    UniformF("uFogEnd", s.fogEnd);
-  }
+  if (all || std::memcmp(&s.program, &a.program, sizeof s.program) != 0 || s.fogColour != a.fogColour ||
+      s.fogStart != a.fogStart || s.fogEnd != a.fogEnd)
+    gDisplay.programReady = UseProgram(s.program, s.fogColour, s.fogStart, s.fogEnd) != 0;
   if (all || s.blend != a.blend) s.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
   if (all || s.srcBlend != a.srcBlend || s.destBlend != a.destBlend)
     glBlendFunc(GlBlend(s.srcBlend), GlBlend(s.destBlend));
@@ -408,28 +359,12 @@ void AppendVertex(const HalTLVertex& v, float toCentre) {
 bool PrepareGl() {
   if (gDisplay.glReady) return true;
   if (!HalGlContextOpen()) return false;
-  GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER), fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glBindAttribLocation(p, 0, "aPos");
-  glBindAttribLocation(p, 1, "aDiffuse");
-  glBindAttribLocation(p, 2, "aSpecular");
-  glBindAttribLocation(p, 3, "aUv");
-  glBindFragDataLocation(p, 0, "outColour");
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(p);
+  // The program of untextured draws, the first most scenes need, proves
+  // that the driver takes the layer's shaders.
+  if (!UseProgram(ProgramKey{}, 0, 0.0f, 0.0f)) {
+    ReleasePrograms();
     return false;
   }
-  gDisplay.program = p;
-  glUseProgram(p);
-  glUniform1i(glGetUniformLocation(p, "uTex"), 0);
-  glUniform1i(glGetUniformLocation(p, "uTexNearest"), 1);
   glGenVertexArrays(1, &gDisplay.vao);
   glBindVertexArray(gDisplay.vao);
   glGenBuffers(1, &gDisplay.vbo);
@@ -455,9 +390,11 @@ bool PrepareGl() {
 
 void Flush() {
   if (gBatchVertices == 0) return;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gBatch.size()), gBatch.data(), GL_STREAM_DRAW);
-  glDrawArrays(static_cast<GLenum>(gApplied.primitive), 0, gBatchVertices);
-  ++gDisplay.drawCount;
+  if (gDisplay.programReady) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gBatch.size()), gBatch.data(), GL_STREAM_DRAW);
+    glDrawArrays(static_cast<GLenum>(gApplied.primitive), 0, gBatchVertices);
+    ++gDisplay.drawCount;
+  }
   gBatch.clear();
   gBatchVertices = 0;
 }
@@ -465,7 +402,7 @@ void Flush() {
 void ReleaseGl() {
   if (gDisplay.glReady) {
     ReleaseDisplayBuffers();
-    glDeleteProgram(gDisplay.program);
+    ReleasePrograms();
     glDeleteBuffers(1, &gDisplay.vbo);
     glDeleteVertexArrays(1, &gDisplay.vao);
     glDeleteSamplers(2, gDisplay.samplers);

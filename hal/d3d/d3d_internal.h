@@ -1,6 +1,7 @@
-// What the three parts of the device layer share: the objects and their
+// What the parts of the device layer share: the objects and their
 // surfaces (d3d.cpp), the display's buffers in OpenGL (d3d_display.cpp), and
-// the OpenGL state, batching and shaders behind the device (d3d_gl.cpp).
+// the OpenGL state and batching behind the device (d3d_gl.cpp) and its
+// programs (d3d_program.cpp).
 // Nothing outside hal/d3d includes it.
 #pragma once
 #ifndef GL_GLEXT_PROTOTYPES
@@ -47,7 +48,7 @@ struct Surface {
   HalObject depth = 0;   // attached z-buffer
   HalObject clipper = 0;
   GLuint glTexture = 0;  // texture surfaces in video memory
-  bool dirty = true;     // the GL texture is behind the CPU copy
+  bool dirty = true;     // the GL texture is behind the CPU copy (its texels or its key)
 };
 
 struct Object {
@@ -66,6 +67,8 @@ HalObject Add(Kind kind);
 Surface* SurfaceOf(HalObject h);
 // The rectangle cut to the surface's bounds.
 HalRect Clamp(HalRect r, const Surface& s);
+// The texel's colour bits equal those of the surface's source colour key.
+bool KeyMatches(const Surface& s, uint16_t p);
 
 // ---- Pixel formats (d3d.cpp) ----------------------------------------------
 
@@ -90,13 +93,13 @@ struct Display {
   GLuint depth = 0;
   bool shown = false;  // a frame has been flipped to the front
   bool glReady = false;
-  GLuint program = 0;
   // The viewport reaches past the screen on every side: a square of a power
   // of two, centred on the screen's top-left corner, so that a face the game
   // hands over reaching off the screen is cut by the scissor alone (the
   // driver's clipping would take whole batches down a far slower path), and
   // a pixel position becomes a device coordinate by a power of two, exactly.
   int32_t viewportSize = 2;
+  bool programReady = false;  // the applied state's program compiled
   GLuint vbo = 0, vao = 0;
   GLuint samplers[2] = {0, 0};  // point, linear
   int32_t drawCount = 0;
@@ -112,6 +115,30 @@ void ReadBuffer(int32_t index, uint16_t* out, int32_t pitchPixels);
 void WriteBuffer(int32_t index, const uint16_t* in, int32_t pitchPixels);
 // The front buffer onto the window, scaled with its aspect kept.
 void Present();
+
+// ---- The programs (d3d_program.cpp) ---------------------------------------
+
+// How a keyed texture's cut is read: from the one texel point sampling
+// fetches, or from a nearest fetch beside the filtered one.
+enum : uint8_t { KEY_NONE = 0, KEY_POINT = 1, KEY_NEAREST = 2 };
+
+// Everything a program is written from. Fields that do not matter to a state
+// are zero, so that states drawn alike share a program. Compared bytewise.
+struct ProgramKey {
+  uint8_t textured;
+  uint8_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+  uint8_t ownAlpha;  // the texture has an alpha of its own; otherwise it reads as 1
+  uint8_t key;       // KEY_*
+  uint8_t flat, specular, fog;
+  uint8_t alphaFunc;  // HAL_CMP_*; 0 when no pixel can fail the test
+  uint8_t alphaRef;
+};
+
+// Makes the key's program current, compiling it on first use, with its fog
+// uniforms as given; 0 (and nothing current) when it does not compile.
+GLuint UseProgram(const ProgramKey& key, uint32_t fogColour, float fogStart, float fogEnd);
+int32_t ProgramCount();
+void ReleasePrograms();
 
 // ---- The device and its OpenGL state (d3d_gl.cpp) -------------------------
 

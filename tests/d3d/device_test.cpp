@@ -341,6 +341,99 @@ TEST(DeviceBatching, DrawsUnderOneStateMergeAndAChangeSplitsThem) {
   EXPECT_EQ(HalD3dGlDrawCount() - before, 3);
 }
 
+// Row 32 of a frame: a texture of four texels across, each 16 pixels wide on
+// the 64-pixel quad, drawn decal over blue with the alpha test off, blended
+// by its alpha where `blend`; then shown and read back.
+struct KeyRow {
+  HalPixelFormat format;
+  std::vector<uint16_t> texels;
+  uint32_t key;  // 24-bit; the second texel matches it
+  bool blend;
+};
+
+std::vector<uint16_t> DrawKeyRow(const KeyRow& row, uint32_t filter, bool keyed) {
+  Device d;
+  d.Clear(0x0000FF);
+  d.Rs(HAL_RS_ALPHATESTENABLE, 0);
+  d.Rs(HAL_RS_COLORKEYENABLE, keyed ? 1 : 0);
+  if (row.blend) {
+    d.Rs(HAL_RS_SRCBLEND, HAL_BLEND_SRCALPHA);
+    d.Rs(HAL_RS_DESTBLEND, HAL_BLEND_INVSRCALPHA);
+  }
+  d.Texture(row.format, 4, 1, row.texels);
+  if (keyed) HalSurfaceSetColourKey(d.textureSurface, row.key, row.key);
+  d.Filter(filter);
+  d.Quad(0, 0, 64, 64, OPAQUE_WHITE);
+  HalSurfaceFlip(d.primary);
+  std::vector<uint16_t> front;
+  HalD3dReadFrontBuffer(&front, nullptr, nullptr);
+  return std::vector<uint16_t>(front.begin() + 32 * W, front.begin() + 33 * W);
+}
+
+constexpr uint16_t BLUE_565 = 0x001F;
+
+// The colour key cuts exactly the pixels whose nearest texel is keyed, with
+// filtering as without, and leaves every other pixel as the same texture
+// without a key draws it: its colour and, blended, its own alpha. A texel
+// clear by its own alpha is not cut.
+TEST(DeviceColourKey, CutsThePixelsOfKeyedTexelsAloneAndLeavesTheRestAsUnkeyed) {
+  const KeyRow rows[] = {
+      // red, green (the key), white, grey
+      {HAL_PIXEL_RGB565, {0xF800, 0x07E0, 0xFFFF, 0xC647}, 0x00FF00, false},
+      // blended: opaque red, opaque green (the key), white at alpha 8/15, grey at alpha 4/15
+      {HAL_PIXEL_ARGB4444, {0xFF00, 0xF0F0, 0x8FFF, 0x4888}, 0x00FF00, true},
+      // opaque red, opaque green (the key), opaque white, clear grey
+      {HAL_PIXEL_ARGB1555, {0xFC00, 0x83E0, 0xFFFF, 0x60E3}, 0x00FF00, false},
+  };
+  for (const KeyRow& row : rows)
+    for (uint32_t filter : {HAL_TFG_POINT, HAL_TFG_LINEAR}) {
+      SCOPED_TRACE("format " + std::to_string(row.format) + (filter == HAL_TFG_LINEAR ? " filtered" : " point"));
+      const std::vector<uint16_t> keyed = DrawKeyRow(row, filter, true), plain = DrawKeyRow(row, filter, false);
+      for (int x = 0; x < W; ++x) {
+        if (x / 16 == 1) {
+          EXPECT_EQ(keyed[x], BLUE_565) << "x " << x;
+          EXPECT_NE(plain[x], BLUE_565) << "x " << x;
+          continue;
+        }
+        EXPECT_EQ(keyed[x], plain[x]) << "x " << x;
+      }
+    }
+}
+
+// The key may be set or changed after the texture was drawn, and its texels
+// may change under it: each frame cuts by the key and texels of its draw.
+TEST(DeviceColourKey, FollowsAKeyAndTexelsChangedAfterTheTextureWasDrawn) {
+  Device d;
+  d.Rs(HAL_RS_ALPHATESTENABLE, 0);
+  d.Rs(HAL_RS_COLORKEYENABLE, 1);
+  d.Texture(HAL_PIXEL_RGB565, 4, 1, {0xF800, 0x07E0, 0xFFFF, 0x001F});
+  d.Filter(HAL_TFG_POINT);
+  // Which of the four texel columns show the clear colour (black).
+  auto cut = [&d]() {
+    d.Clear(0);
+    d.Quad(0, 0, 64, 64, OPAQUE_WHITE);
+    HalSurfaceFlip(d.primary);
+    std::vector<uint16_t> front;
+    HalD3dReadFrontBuffer(&front, nullptr, nullptr);
+    std::string columns;
+    for (int x = 8; x < W; x += 16) columns += front[32 * W + x] == 0 ? 'x' : '.';
+    return columns;
+  };
+  EXPECT_EQ(cut(), "....");
+  HalSurfaceSetColourKey(d.textureSurface, 0xFF0000, 0xFF0000);
+  EXPECT_EQ(cut(), "x...");
+  HalSurfaceSetColourKey(d.textureSurface, 0x0000FF, 0x0000FF);
+  EXPECT_EQ(cut(), "...x");
+  int32_t pitch = 0;
+  auto* texels = static_cast<uint16_t*>(HalSurfaceLock(d.textureSurface, &pitch));
+  ASSERT_NE(texels, nullptr);
+  texels[2] = 0x001F;
+  HalSurfaceUnlock(d.textureSurface);
+  EXPECT_EQ(cut(), "..xx");
+  d.Rs(HAL_RS_COLORKEYENABLE, 0);
+  EXPECT_EQ(cut(), "....");
+}
+
 TEST(DeviceRecording, CallsAreLoggedWithTheirArgumentsBeforeBatching) {
   Device d;
   std::vector<std::string> log;

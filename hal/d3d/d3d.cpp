@@ -24,11 +24,14 @@ std::map<std::string, int32_t> gFailures;
 
 bool Call(const char* name, const std::string& args) {
   if (gLog) gLog->push_back(args.empty() ? std::string(name) : std::string(name) + " " + args);
+  if (gFailures.empty()) return true;
   auto it = gFailures.find(name);
   if (it == gFailures.end() || it->second <= 0) return true;
   --it->second;
   return false;
 }
+
+bool Watched() { return gLog || !gFailures.empty(); }
 
 std::string Args(std::initializer_list<long long> values) {
   std::string s;
@@ -141,6 +144,7 @@ void Store(Surface& s) {
     return;
   }
   s.dirty = true;
+  gDeviceChanged = true;
 }
 
 uint16_t* Pixel(Surface& s, int32_t x, int32_t y) {
@@ -162,6 +166,7 @@ void DestroyObject(HalObject h, Object& o) {
       gDisplay.primary = 0;
     }
   }
+  gDeviceChanged = true;
   if (o.kind == Kind::DEVICE && gDevice.handle == h) gDevice = Device{};
   if (o.kind == Kind::VIEWPORT && gDevice.viewport == h) gDevice.viewport = 0;
   if (o.kind == Kind::TEXTURE && gDevice.texture == h) gDevice.texture = 0;
@@ -386,7 +391,7 @@ bool HalSurfaceSetColourKey(HalObject surface, uint32_t low, uint32_t high) {
   if (!s) return false;
   Flush();
   // The texture takes the key into its alpha at its next use.
-  if (!s->sourceKey || s->keyLow != low) s->dirty = true;
+  if (!s->sourceKey || s->keyLow != low) s->dirty = gDeviceChanged = true;
   s->sourceKey = true;
   s->keyLow = low;
   s->keyHigh = high;
@@ -422,7 +427,7 @@ bool HalTextureLoad(HalObject texture, HalObject src) {
   if (!ts || !ss || ts->width != ss->width || ts->height != ss->height || ts->format != ss->format) return false;
   Flush();
   for (int32_t y = 0; y < ts->height; ++y) std::memcpy(Pixel(*ts, 0, y), Pixel(*ss, 0, y), ts->width * 2);
-  ts->dirty = true;
+  ts->dirty = gDeviceChanged = true;
   return true;
 }
 

@@ -21,6 +21,7 @@ namespace hal_d3d {
 
 Device gDevice;
 bool gAppliedValid = false;
+bool gDeviceChanged = true;
 
 namespace {
 
@@ -52,6 +53,7 @@ struct DrawState {
 };
 
 DrawState gApplied;
+constexpr size_t VERTEX_BYTES = 32;
 std::vector<uint8_t> gBatch;
 int32_t gBatchVertices = 0;
 
@@ -337,21 +339,27 @@ void Apply(const DrawState& s) {
 // perspective-correct.
 // A triangle's corners are pixel edges (pixel i spans i..i + 1 and is shaded
 // at its centre, i + 0.5); a point or a line is moved half a pixel on, so
-// that one at a whole number lands on that pixel's centre.
-void AppendVertex(const HalTLVertex& v, float toCentre) {
+// that one at a whole number lands on that pixel's centre. Written at `out`,
+// VERTEX_BYTES long: position, diffuse, specular, texture coordinates.
+void ConvertVertex(const HalTLVertex& v, float toCentre, uint8_t* out) {
   const float w = v.rhw > 0.0f ? 1.0f / v.rhw : 1.0f;
   const float scale = 2.0f / static_cast<float>(gDisplay.viewportSize);
   const float x = (v.sx + toCentre) * scale, y = (v.sy + toCentre) * scale;
   const float z = v.sz * 2.0f - 1.0f;
-  float out[4] = {x * w, y * w, z * w, w};
+  const float position[4] = {x * w, y * w, z * w, w};
+  std::memcpy(out, position, 16);
+  std::memcpy(out + 16, &v.diffuse, 4);
+  std::memcpy(out + 20, &v.specular, 4);
+  std::memcpy(out + 24, &v.tu, 4);
+  std::memcpy(out + 28, &v.tv, 4);
+}
+
+// Room in the batch for `count` more vertices.
+uint8_t* AppendVertices(int32_t count) {
   const size_t at = gBatch.size();
-  gBatch.resize(at + 32);
-  std::memcpy(&gBatch[at], out, 16);
-  std::memcpy(&gBatch[at + 16], &v.diffuse, 4);
-  std::memcpy(&gBatch[at + 20], &v.specular, 4);
-  std::memcpy(&gBatch[at + 24], &v.tu, 4);
-  std::memcpy(&gBatch[at + 28], &v.tv, 4);
-  ++gBatchVertices;
+  gBatch.resize(at + static_cast<size_t>(count) * VERTEX_BYTES);
+  gBatchVertices += count;
+  return gBatch.data() + at;
 }
 
 }  // namespace
@@ -369,7 +377,7 @@ bool PrepareGl() {
   glBindVertexArray(gDisplay.vao);
   glGenBuffers(1, &gDisplay.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, gDisplay.vbo);
-  const GLsizei stride = sizeof(float) * 4 + 8 + sizeof(float) * 2;
+  const GLsizei stride = VERTEX_BYTES;
   glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
   glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
   glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(20));
@@ -435,6 +443,7 @@ HalObject HalD3dCreateDevice(HalObject d3d, HalObject backBuffer) {
   gDevice.handle = h;
   ResetDeviceStates();
   gAppliedValid = false;
+  gDeviceChanged = true;
   return h;
 }
 
@@ -467,6 +476,7 @@ bool HalD3dDeleteViewport(HalObject device, HalObject viewport) {
   if (!Find(device, Kind::DEVICE) || !vp || vp->viewportDevice != device) return false;
   vp->viewportDevice = 0;
   if (gDevice.viewport == viewport) gDevice.viewport = 0;
+  gDeviceChanged = true;
   return true;
 }
 
@@ -475,6 +485,7 @@ bool HalD3dSetCurrentViewport(HalObject device, HalObject viewport) {
   Object* vp = Find(viewport, Kind::VIEWPORT);
   if (device != gDevice.handle || !gDevice.handle || !vp || vp->viewportDevice != device) return false;
   gDevice.viewport = viewport;
+  gDeviceChanged = true;
   return true;
 }
 
@@ -483,6 +494,7 @@ bool HalViewportSet(HalObject viewport, const HalViewport& v) {
   Object* vp = Find(viewport, Kind::VIEWPORT);
   if (!vp || v.width < 0 || v.height < 0) return false;
   vp->viewport = v;
+  gDeviceChanged = true;
   return true;
 }
 
@@ -538,16 +550,20 @@ bool HalD3dEndScene(HalObject device) {
 
 bool HalD3dSetRenderState(HalObject device, HalRenderState state, uint32_t value) {
   const char* name = state >= 0 && state < HAL_RS_COUNT ? RENDER_STATE_NAMES[state] : "?";
-  if (!Call("SetRenderState", std::string(name) + " " + std::to_string(value))) return false;
+  if (Watched() && !Call("SetRenderState", std::string(name) + " " + std::to_string(value))) return false;
   if (!gDevice.handle || device != gDevice.handle || state < 0 || state >= HAL_RS_COUNT) return false;
+  if (gDevice.rs[state] != value) gDeviceChanged = true;
   gDevice.rs[state] = value;
   return true;
 }
 
 bool HalD3dSetTextureStageState(HalObject device, int32_t stage, HalTextureStageState state, uint32_t value) {
   const char* name = state >= 0 && state < HAL_TSS_COUNT ? STAGE_STATE_NAMES[state] : "?";
-  if (!Call("SetTextureStageState", std::to_string(stage) + " " + name + " " + std::to_string(value))) return false;
+  if (Watched() &&
+      !Call("SetTextureStageState", std::to_string(stage) + " " + name + " " + std::to_string(value)))
+    return false;
   if (!gDevice.handle || device != gDevice.handle || stage != 0 || state < 0 || state >= HAL_TSS_COUNT) return false;
+  if (gDevice.tss[state] != value) gDeviceChanged = true;
   gDevice.tss[state] = value;
   return true;
 }
@@ -561,10 +577,13 @@ bool HalD3dSetLightState(HalObject device, HalLightState state, uint32_t value) 
 }
 
 bool HalD3dSetTexture(HalObject device, int32_t stage, HalObject texture) {
-  if (!Call("SetTexture", Args({stage, texture}))) return false;
+  if (Watched() && !Call("SetTexture", Args({stage, texture}))) return false;
   if (!gDevice.handle || device != gDevice.handle || stage != 0) return false;
+  // The bound texture is known to live: releasing it unbinds it.
+  if (texture == gDevice.texture) return true;
   if (texture && !Find(texture, Kind::TEXTURE)) return false;
   gDevice.texture = texture;
+  gDeviceChanged = true;
   return true;
 }
 
@@ -593,21 +612,31 @@ bool HalD3dDrawPrimitive(HalObject device, HalPrimitive primitive, const HalTLVe
     default: return false;
   }
   if (usable == 0) return true;
-  const DrawState wanted = WantedState(mode);
-  if (!gAppliedValid || std::memcmp(&wanted, &gApplied, sizeof wanted) != 0) {
-    Flush();
-    Apply(wanted);
+  // Most draws follow one under the same state: nothing to work out again.
+  if (gDeviceChanged || !gAppliedValid || static_cast<GLenum>(gApplied.primitive) != mode) {
+    const DrawState wanted = WantedState(mode);
+    gDeviceChanged = false;
+    if (!gAppliedValid || std::memcmp(&wanted, &gApplied, sizeof wanted) != 0) {
+      Flush();
+      Apply(wanted);
+    }
   }
   const float toCentre = mode == GL_TRIANGLES ? 0.0f : 0.5f;
   if (primitive == HAL_PRIM_TRIANGLEFAN) {
     // Fans become triangle lists so they merge with the draws around them.
-    for (int32_t i = 1; i + 1 < count; ++i) {
-      AppendVertex(vertices[0], toCentre);
-      AppendVertex(vertices[i], toCentre);
-      AppendVertex(vertices[i + 1], toCentre);
+    uint8_t first[VERTEX_BYTES], previous[VERTEX_BYTES];
+    ConvertVertex(vertices[0], toCentre, first);
+    ConvertVertex(vertices[1], toCentre, previous);
+    uint8_t* out = AppendVertices(3 * (count - 2));
+    for (int32_t i = 2; i < count; ++i, out += 3 * VERTEX_BYTES) {
+      std::memcpy(out, first, VERTEX_BYTES);
+      std::memcpy(out + VERTEX_BYTES, previous, VERTEX_BYTES);
+      ConvertVertex(vertices[i], toCentre, out + 2 * VERTEX_BYTES);
+      std::memcpy(previous, out + 2 * VERTEX_BYTES, VERTEX_BYTES);
     }
   } else {
-    for (int32_t i = 0; i < usable; ++i) AppendVertex(vertices[i], toCentre);
+    uint8_t* out = AppendVertices(usable);
+    for (int32_t i = 0; i < usable; ++i) ConvertVertex(vertices[i], toCentre, out + i * VERTEX_BYTES);
   }
   return true;
 }

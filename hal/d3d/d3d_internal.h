@@ -26,6 +26,9 @@ namespace hal_d3d {
 extern std::vector<std::string>* gLog;
 // Logs the call and tells whether a test asked it to fail.
 bool Call(const char* name, const std::string& args = {});
+// Whether a test logs the calls or has asked one to fail: only then is a
+// call's text worth building, on the calls made for every face.
+bool Watched();
 std::string Args(std::initializer_list<long long> values);
 std::string Rect(const HalRect* r);
 
@@ -156,6 +159,9 @@ extern Device gDevice;
 // False when the next draw must send its whole state again (something moved
 // the OpenGL state behind the batch's back).
 extern bool gAppliedValid;
+// True when a device state, a bound object or a texture's texels or key may
+// have changed since the batch's state was worked out from them.
+extern bool gDeviceChanged;
 // The program, vertex arrays and samplers, and the context under them.
 bool PrepareGl();
 // Sends what is batched.

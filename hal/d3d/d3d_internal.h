@@ -140,7 +140,6 @@ struct ProgramKey {
 // Makes the key's program current, compiling it on first use, with its fog
 // uniforms as given; 0 (and nothing current) when it does not compile.
 GLuint UseProgram(const ProgramKey& key, uint32_t fogColour, float fogStart, float fogEnd);
-int32_t ProgramCount();
 void ReleasePrograms();
 
 // ---- The device and its OpenGL state (d3d_gl.cpp) -------------------------

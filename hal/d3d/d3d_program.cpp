@@ -199,8 +199,6 @@ GLuint UseProgram(const ProgramKey& key, uint32_t fogColour, float fogStart, flo
   return found->name;
 }
 
-int32_t ProgramCount() { return static_cast<int32_t>(gPrograms.size()); }
-
 void ReleasePrograms() {
   for (const Program& p : gPrograms)
     if (p.name) glDeleteProgram(p.name);

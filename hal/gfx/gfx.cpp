@@ -496,14 +496,21 @@ bool GfxTexDownloadMipMap(int32_t id, const uint16_t* texels, const void*) {
   size_t count = static_cast<size_t>(t.width) * t.height;
   t.argb.resize(count);
   for (size_t i = 0; i < count; ++i) t.argb[i] = DecodeTexel(t.format, texels[i]);
-  t.pairs.clear();
+  t.quads.clear();
   if (t.bilinear) {
-    t.pairs.resize(count);
-    for (int32_t y = 0; y < t.height; ++y)
+    t.quads.resize(count * 4);
+    for (int32_t y = 0; y < t.height; ++y) {
+      const size_t row = static_cast<size_t>(y) * t.width;
+      const size_t below = static_cast<size_t>((y + 1) % t.height) * t.width;
       for (int32_t x = 0; x < t.width; ++x) {
-        size_t row = static_cast<size_t>(y) * t.width;
-        t.pairs[row + x] = t.argb[row + x] | static_cast<uint64_t>(t.argb[row + (x + 1) % t.width]) << 32;
+        const int32_t right = (x + 1) % t.width;
+        uint32_t* q = &t.quads[(row + x) * 4];
+        q[0] = t.argb[row + x];
+        q[1] = t.argb[row + right];
+        q[2] = t.argb[below + x];
+        q[3] = t.argb[below + right];
       }
+    }
   }
   t.downloaded = true;
   Dirty();

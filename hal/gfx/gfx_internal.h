@@ -17,10 +17,13 @@ struct Texture {
   uint32_t bytes = 0;            // share of texture memory
   float texelsPerUnit = 0.0f;    // long side / 256
   std::vector<uint32_t> argb;    // a << 24 | r << 16 | g << 8 | b, rows from the top
-  // Bilinear textures also keep each texel with its right-hand neighbour
-  // (wrapped) in one 64-bit entry, so that the filter fetches two texels at
-  // once: low half texel x, high half texel x + 1.
-  std::vector<uint64_t> pairs;
+  // Bilinear textures also keep each texel with the three others the filter
+  // weighs with it, so that a pixel's four texels are one 16-byte load instead
+  // of lanes gathered from scattered rows: entry 4 (y x width + x) onwards
+  // holds texels (x, y), (x + 1, y), (x, y + 1), (x + 1, y + 1), wrapped. The
+  // copy is the pixel loops' own: texture memory as the game sees it, and its
+  // budget, count the 16-bit texels alone.
+  std::vector<uint32_t> quads;
 };
 
 // The pixel loops read and write whole groups of eight pixels, those past a

@@ -45,7 +45,7 @@ struct Board {
   bool pipeDirty = true;
   bool fogDirty = true;
   bool pipeDrawable = false;
-  bool forceBaseline = false;
+  int32_t forceLoops = GFX_LOOPS_BEST;
   bool forceGeneral = false;
 };
 
@@ -60,6 +60,33 @@ bool HasAvx2() {
 #else
   return false;
 #endif
+}
+
+// What shade_avx512.cpp is built with.
+bool HasAvx512() {
+#if defined(GFX_HAVE_AVX512_LOOPS) && (defined(__x86_64__) || defined(__i386__))
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+                          __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+
+bool HasLoops(int32_t loops) {
+  switch (loops) {
+    case GFX_LOOPS_BEST: case GFX_LOOPS_BASELINE: return true;
+    case GFX_LOOPS_AVX2: return HasAvx2();
+    case GFX_LOOPS_AVX512: return HasAvx512();
+    default: return false;
+  }
+}
+
+int32_t LoopsInUse() {
+  if (gBoard.forceLoops != GFX_LOOPS_BEST) return gBoard.forceLoops;
+  if (HasAvx512()) return GFX_LOOPS_AVX512;
+  return HasAvx2() ? GFX_LOOPS_AVX2 : GFX_LOOPS_BASELINE;
 }
 
 bool CombineUsesTexture(int32_t c) { return c == 4 || c == 5 || c == 6 || c == 8 || c == 9 || c == 10; }
@@ -225,11 +252,19 @@ bool CurrentTarget(Target* t) {
 }
 
 ShadeRunFn CurrentShade() {
-  return (HasAvx2() && !gBoard.forceBaseline) ? ShadeRunAvx2 : ShadeRunBaseline;
+  switch (LoopsInUse()) {
+    case GFX_LOOPS_AVX512: return ShadeRunAvx512;
+    case GFX_LOOPS_AVX2: return ShadeRunAvx2;
+    default: return ShadeRunBaseline;
+  }
 }
 
 ShadeTriangleFn CurrentShadeTriangle() {
-  return (HasAvx2() && !gBoard.forceBaseline) ? ShadeTriangleAvx2 : ShadeTriangleBaseline;
+  switch (LoopsInUse()) {
+    case GFX_LOOPS_AVX512: return ShadeTriangleAvx512;
+    case GFX_LOOPS_AVX2: return ShadeTriangleAvx2;
+    default: return ShadeTriangleBaseline;
+  }
 }
 
 }  // namespace gfx
@@ -568,11 +603,23 @@ uint16_t GfxReadDepth(int32_t x, int32_t y) {
   return gBoard.depth[static_cast<size_t>(y) * gBoard.width + x];
 }
 
-void GfxForceBaselineLoops(bool force) { gBoard.forceBaseline = force; }
+void GfxForceBaselineLoops(bool force) { gBoard.forceLoops = force ? GFX_LOOPS_BASELINE : GFX_LOOPS_BEST; }
+
+bool GfxForceLoops(int32_t loops) {
+  if (!HasLoops(loops)) return false;
+  gBoard.forceLoops = loops;
+  return true;
+}
 
 void GfxForceGeneralLoops(bool force) {
   gBoard.forceGeneral = force;
   Dirty();
 }
 
-const char* GfxLoopsName() { return CurrentShade() == ShadeRunAvx2 ? "avx2" : "baseline"; }
+const char* GfxLoopsName() {
+  switch (LoopsInUse()) {
+    case GFX_LOOPS_AVX512: return "avx512";
+    case GFX_LOOPS_AVX2: return "avx2";
+    default: return "baseline";
+  }
+}

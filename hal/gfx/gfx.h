@@ -256,5 +256,12 @@ void GfxForceBaselineLoops(bool force);
 // through those specialised for the common ones. Both give identical
 // pixels; tests prove it.
 void GfxForceGeneralLoops(bool force);
-// Name of the loops in use ("avx2" or "baseline").
+// The pixel loops, chosen at run time: the widest the processor has unless
+// forced. Every one gives identical pixels; tests prove it.
+enum : int32_t { GFX_LOOPS_BEST = 0, GFX_LOOPS_BASELINE, GFX_LOOPS_AVX2, GFX_LOOPS_AVX512 };
+// Draws through the given loops from now on (GFX_LOOPS_BEST: back to the
+// choice by processor); false, changing nothing, when the processor or the
+// build lacks them.
+bool GfxForceLoops(int32_t loops);
+// Name of the loops in use ("avx512", "avx2" or "baseline").
 const char* GfxLoopsName();

@@ -26,11 +26,11 @@ struct Texture {
   std::vector<uint32_t> quads;
 };
 
-// The pixel loops read and write whole groups of eight pixels, those past a
-// span unchanged: the colour and depth buffers hold this many pixels more
+// The pixel loops read and write whole groups of 8 or 16 pixels, those past
+// a span unchanged: the colour and depth buffers hold this many pixels more
 // than the screen, so that a group starting on the last row's last pixels
 // stays inside them.
-constexpr int32_t BUFFER_PAD = 8;
+constexpr int32_t BUFFER_PAD = 16;
 
 // The buffers drawn into.
 struct Target {
@@ -108,13 +108,15 @@ struct Triangle {
   double v0[ATTRS], ddx[ATTRS], ddy[ATTRS];
 };
 
-// Pixel loops, built twice: plain and with wider instructions.
+// Pixel loops, built three times: plain, with AVX2 and with AVX-512.
 using ShadeRunFn = void (*)(const Pipe&, const Target&, const Run&);
 void ShadeRunBaseline(const Pipe& pipe, const Target& target, const Run& run);
 void ShadeRunAvx2(const Pipe& pipe, const Target& target, const Run& run);
+void ShadeRunAvx512(const Pipe& pipe, const Target& target, const Run& run);
 using ShadeTriangleFn = void (*)(const Pipe&, const Target&, const Triangle&);
 void ShadeTriangleBaseline(const Pipe& pipe, const Target& target, const Triangle& tri);
 void ShadeTriangleAvx2(const Pipe& pipe, const Target& target, const Triangle& tri);
+void ShadeTriangleAvx512(const Pipe& pipe, const Target& target, const Triangle& tri);
 
 // Writes the frame just shown to disk when the environment asks for it.
 void GfxDumpShownFrame();

@@ -1,10 +1,12 @@
-// The pixel loops shade spans in groups of eight pixels batched across spans,
+// The pixel loops shade spans in groups of 8 or 16 pixels batched across spans,
 // read and write whole groups where the buffer allows, and skip groups the
 // depth test rejects: spans of every short length, spans at the very end of
 // the buffer, long spans with rejected groups inside, and many tiny
 // triangles must give exactly the pixels a pixel-by-pixel reading of the
-// rules gives, in both builds of the loops.
+// rules gives, in every build of the loops.
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "gfx_test_support.h"
@@ -29,7 +31,9 @@ class GfxSpan : public GfxTest {
   // filters, fog far beyond the table and nearer than w = 1, translucency,
   // alpha and depth tests). With common set, half the blocks of triangles take
   // the states the game draws with most (texture alone or times alpha, GEQUAL
-  // depth, NOTEQUAL alpha), which have loops of their own.
+  // depth, NOTEQUAL alpha), which have loops of their own. Then billboards:
+  // quads of one w, whose spans take 1/w once, of every width about the
+  // group sizes, filtered and fogged, from very near to far beyond the fog.
   static void DrawManySmallTriangles(bool common) {
     uint32_t seed = 7;
     auto rnd = [&seed]() {
@@ -86,6 +90,25 @@ class GfxSpan : public GfxTest {
         c.ooz = uni(0, 70000);
       }
       GfxDrawTriangle(&v[0], &v[1], &v[2]);
+    }
+    GfxFogMode(GFX_FOG_WITH_TABLE);
+    GfxDepthBufferFunction(GFX_CMP_GEQUAL);
+    GfxAlphaBlendFunction(GFX_BLEND_SRC_ALPHA, GFX_BLEND_ONE_MINUS_SRC_ALPHA, GFX_BLEND_ONE, GFX_BLEND_ZERO);
+    for (int32_t i = 0; i < 200; ++i) {
+      GfxTexSource(rnd() % 2);
+      GfxColorCombineFunction(i % 2 ? GFX_COMBINE_TEXTURE_TIMES_ALPHA : GFX_COMBINE_DECAL_TEXTURE);
+      GfxAlphaSource(i % 2 ? GFX_ALPHASOURCE_TEXTURE_ALPHA_TIMES_ITERATED_ALPHA : GFX_ALPHASOURCE_TEXTURE_ALPHA);
+      const float x = uni(-20, SW), y = uni(-20, SH), width = uni(1.0f, 70.0f), height = uni(1.0f, 30.0f);
+      const float w = rnd() % 4 == 0 ? uni(0.01f, 1.0f) : uni(1.0f, 1e5f);
+      const float ooz = uni(0, 70000);
+      const float s0 = uni(-300, 300), t0 = uni(-300, 300), ds = uni(-300, 300), dt = uni(-300, 300);
+      GfxVertex q[4] = {Vtx(x, y, w, s0, t0), Vtx(x + width, y, w, s0 + ds, t0),
+                        Vtx(x + width, y + height, w, s0 + ds, t0 + dt), Vtx(x, y + height, w, s0, t0 + dt)};
+      for (GfxVertex& c : q) {
+        c = Coloured(c, 255, 255, 255, uni(0, 255));
+        c.ooz = ooz;
+      }
+      GfxDrawPolygonVertexList(4, q);
     }
   }
 
@@ -193,15 +216,32 @@ TEST_F(GfxSpan, SpansCarriedIntoTheNextBatchKeepTheirAttributes) {
   EXPECT_EQ(screen[SW - 1], Rgb565(255, 0, 0));
 }
 
-TEST_F(GfxSpan, PlainAndWideLoopsAgreeOnManySmallTriangles) {
-  GfxForceBaselineLoops(true);
+// Every build of the loops the processor has draws the plain build's frame;
+// those it lacks are named as skipped.
+TEST_F(GfxSpan, EveryBuildOfTheLoopsDrawsThePlainOnesPixels) {
+  ASSERT_TRUE(GfxForceLoops(GFX_LOOPS_BASELINE));
   DrawManySmallTriangles(false);
-  std::vector<uint16_t> plainColour = Screen(), plainDepth = Depths();
-  GfxForceBaselineLoops(false);
-  DrawManySmallTriangles(false);
-  EXPECT_TRUE(Screen() == plainColour) << "loops in use: " << GfxLoopsName();
-  EXPECT_TRUE(Depths() == plainDepth) << "loops in use: " << GfxLoopsName();
+  const std::vector<uint16_t> plainColour = Screen(), plainDepth = Depths();
   ExpectMostlyDrawn(plainColour);
+  const struct {
+    int32_t loops;
+    const char* name;
+  } wide[] = {{GFX_LOOPS_AVX2, "avx2"}, {GFX_LOOPS_AVX512, "avx512"}};
+  std::string ran = "baseline", skipped;
+  for (const auto& l : wide) {
+    if (!GfxForceLoops(l.loops)) {
+      skipped += std::string(" ") + l.name;
+      continue;
+    }
+    ASSERT_STREQ(GfxLoopsName(), l.name);
+    ran += std::string(" ") + l.name;
+    DrawManySmallTriangles(false);
+    EXPECT_TRUE(Screen() == plainColour) << "loops: " << l.name;
+    EXPECT_TRUE(Depths() == plainDepth) << "loops: " << l.name;
+  }
+  GfxForceLoops(GFX_LOOPS_BEST);
+  std::printf("loops compared: %s; skipped (not on this processor):%s\n", ran.c_str(),
+              skipped.empty() ? " none" : skipped.c_str());
 }
 
 TEST_F(GfxSpan, LoopsForCommonStatesAgreeWithTheGeneralOnes) {

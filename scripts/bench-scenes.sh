@@ -65,6 +65,9 @@ round() {
     printf '  bench_scene_d3d of %s : %7.3f / %7.3f / %7.3f ms a frame\n' "$before_dir" "$b_min" "$b" "$b_max"
     awk -v a="$g" -v b="$b" 'BEGIN { printf "  d3d before / d3d now: %.2f (goal at least 1.6)\n", b / a }'
   fi
+  if [ "${LP_NUM_THREADS:-}" = 1 ]; then
+    awk -v a="$g" -v b="$s" 'BEGIN { printf "  llvmpipe on one thread / software: %.2f (goal at least 4)\n", a / b }'
+  fi
 }
 
 echo "Default thread count (${LP_NUM_THREADS:-as llvmpipe chooses}):"

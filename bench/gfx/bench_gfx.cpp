@@ -7,7 +7,8 @@
 // Counters: "Mpixels/s" and "triangles/s" per benchmark; the Mesa runs add
 // "gfx_speedup" (Mesa's time per frame / ours). A summary goes to stderr,
 // with the ratio again from both drawing in turn, a few frames each, which
-// the machine's changing load disturbs least.
+// the machine's changing load disturbs least. Goal: the game-like frame at
+// least 4 times as fast as Mesa's, drawn in turn.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -478,8 +479,9 @@ int main(int argc, char** argv) {
                  scenes[i]->pixels / gMesaSecondsPerFrame[i] / 1e6, gMesaSecondsPerFrame[i] / t);
     double ours = 0, mesa = 0;
     if (MeasureInTurn(*scenes[i], inTurnRounds[i], framesPerTurn, &ours, &mesa))
-      std::fprintf(stderr, "%s: ratio ours / Mesa = %.2f drawn in turn, %d frames each (medians %.2f / %.2f ms)\n",
-                   names[i], mesa / ours, inTurnRounds[i] * framesPerTurn, ours * 1e3, mesa * 1e3);
+      std::fprintf(stderr, "%s: ratio ours / Mesa = %.2f drawn in turn, %d frames each (medians %.2f / %.2f ms)%s\n",
+                   names[i], mesa / ours, inTurnRounds[i] * framesPerTurn, ours * 1e3, mesa * 1e3,
+                   i == 1 ? "; goal at least 4" : "");
 #endif
   }
 #ifndef BENCH_GFX_WITH_MESA

@@ -4,15 +4,16 @@
 // split screen, each run in a child process pinned to one core. Prints the
 // median and 95th percentile in milliseconds, with the split between the
 // simulation step, the scene (everything else the frame draws), the vehicles
-// and the HUD. Targets: a median of 4 ms in one view and 7 ms in split screen,
-// 0.3 ms for the simulation step; the frame budget is 25 ms.
+// and the HUD. Goals: a median of 2.5 ms in one view and 3.5 ms in split
+// screen, 0.3 ms for the simulation step; the frame budget is 25 ms.
 //
 // The same on the kit's highway, whose traffic drives beside the course
-// near player 1: a median within 5 ms.
+// near player 1: a median within 3.5 ms.
 //
 // The desert again with its placement array full (900 objects: half in rows
 // beside the course, the rest spread over the ground), to the desert's
-// targets; a race that loads another count is no run.
+// goals; a race that loads another count is no run. Each race's goal for
+// the median frame is printed with its figures.
 //
 // Also TrajBuildGrid on 8000 dense points; target 2 ms. And the highway
 // traffic's set-up (its paths read from the kit's files, 250 objects placed
@@ -183,13 +184,13 @@ std::vector<Sample> RunRace(const std::string& data, const char* name, const cha
   return samples;
 }
 
-void Report(const char* name, const std::vector<Sample>& samples) {
+void Report(const char* name, const std::vector<Sample>& samples, double goalMs) {
   const auto column = [&](double Sample::*field) {
     std::vector<double> v;
     for (const Sample& s : samples) v.push_back(s.*field);
     return v;
   };
-  std::printf("%-12s %8s %8s\n", name, "median", "p95");
+  std::printf("%-12s %8s %8s   (goal: a median frame of at most %.1f ms)\n", name, "median", "p95", goalMs);
   const struct {
     const char* label;
     double Sample::*field;
@@ -277,11 +278,11 @@ int main(int argc, char** argv) {
   RegisterFrames("BM_RaceFrame/split_screen_900_objects", splitFull);
   benchmark::RunSpecifiedBenchmarks();
   std::filesystem::remove_all(root);
-  Report("one view", one);
-  Report("split", split);
-  Report("highway", highway);
-  Report("one view, 900 objects", oneFull);
-  Report("split, 900 objects", splitFull);
+  Report("one view", one, 2.5);
+  Report("split", split, 3.5);
+  Report("highway", highway, 3.5);
+  Report("one view, 900 objects", oneFull, 2.5);
+  Report("split, 900 objects", splitFull, 3.5);
   benchmark::Shutdown();
   return 0;
 }

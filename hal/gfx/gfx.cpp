@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -277,6 +278,14 @@ GfxBoardConfig GfxGetBoardConfig() { return gBoard.config; }
 void GfxInit() {
   GfxShutdown();
   gBoard.initialised = true;
+  // Benchmarks compare the builds of the pixel loops in the whole game with
+  // TORVANE_GFX_LOOPS=baseline, avx2 or avx512 (ignored where the processor
+  // lacks them).
+  if (const char* loops = std::getenv("TORVANE_GFX_LOOPS")) {
+    if (std::strcmp(loops, "baseline") == 0) GfxForceLoops(GFX_LOOPS_BASELINE);
+    if (std::strcmp(loops, "avx2") == 0) GfxForceLoops(GFX_LOOPS_AVX2);
+    if (std::strcmp(loops, "avx512") == 0) GfxForceLoops(GFX_LOOPS_AVX512);
+  }
 }
 
 void GfxShutdown() {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "engine3d/mesh.h"
+#include "engine3d/polyline.h"
 #include "engine3d/random.h"
 #include "presentation/decor_anim.h"
 #include "presentation/flyin.h"
@@ -344,15 +345,7 @@ bool NearCourseLine(float x, float z) {
   constexpr float REACH = 200.0f;
   const Trajectory& line = gTrajectories[0];
   const int32_t n = line.count < 0 ? 0 : line.count > TRAJ_POINTS ? TRAJ_POINTS : line.count;
-  for (int32_t i = 0; i < n; ++i) {
-    const TrajPoint a = line.points[i], b = line.points[(i + 1) % n];
-    const float dx = b.x - a.x, dz = b.z - a.z, len2 = dx * dx + dz * dz;
-    float t = len2 > 0.0f ? ((x - a.x) * dx + (z - a.z) * dz) / len2 : 0.0f;
-    t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
-    const float px = a.x + dx * t - x, pz = a.z + dz * t - z;
-    if (px * px + pz * pz < REACH * REACH) return true;
-  }
-  return false;
+  return WithinReachOfClosedLine(line.points, static_cast<size_t>(n), x, z, REACH);
 }
 
 void WatchVehicles() {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "data_kit.h"
+#include "engine3d/polyline.h"
 #include "support/test_support.h"
 #include "tools/datakit/lib/track_kit.h"
 
@@ -49,16 +50,7 @@ void PrintTo(const KitRace& race, std::ostream* out) { *out << race.name; }
 // Within the reach of the progress search (two 100-unit cells each side)
 // of the course line, as the trace judges it.
 bool NearCourseLine(const std::vector<datakit::KitPoint>& line, float x, float z) {
-  constexpr float REACH = 200.0f;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const datakit::KitPoint a = line[i], b = line[(i + 1) % line.size()];
-    const float dx = b.x - a.x, dz = b.z - a.z, len2 = dx * dx + dz * dz;
-    float t = len2 > 0.0f ? ((x - a.x) * dx + (z - a.z) * dz) / len2 : 0.0f;
-    t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
-    const float px = a.x + dx * t - x, pz = a.z + dz * t - z;
-    if (px * px + pz * pz < REACH * REACH) return true;
-  }
-  return false;
+  return WithinReachOfClosedLine(line.data(), line.size(), x, z, 200.0f);
 }
 
 // The way a car drove with its progress unchanged, from its positions every

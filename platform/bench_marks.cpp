@@ -52,6 +52,7 @@ void BenchMarkPresentationEnd() {
 void BenchMarkRaceFrameShown() {
   if (!On() || !gLoading) return;
   gLoading = false;
-  std::fprintf(stderr, "bench: race load: %.1f ms (goal 100; the track presentation's %.1f ms left out)\n",
+  std::fprintf(stderr, "bench: race load: %.1f ms (goal 100; to the race's first frame, the track "
+               "presentation's %.1f ms left out)\n",
                MsSince(gLoadStart) - gPresentationMs, gPresentationMs);
 }

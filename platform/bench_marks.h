@@ -5,8 +5,9 @@
 
 // The first main-page frame shown: the time since the program started, once.
 void BenchMarkMainPageShown();
-// A race load from the main page's leaving to the race's first frame shown,
-// less the track presentation in between.
+// A race load from the main page's leaving to the race's first frame shown
+// (the start fly-in's first, where the race has one), less the track
+// presentation in between.
 void BenchMarkRaceLoadStart();
 void BenchMarkPresentationStart();
 void BenchMarkPresentationEnd();

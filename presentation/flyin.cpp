@@ -19,6 +19,7 @@
 #include "frontend/frontend.h"
 #include "frontend/menu_items.h"
 #include "platform/app.h"
+#include "platform/bench_marks.h"
 #include "platform/edition.h"
 #include "platform/mem.h"
 #include "presentation/presentation.h"
@@ -394,6 +395,9 @@ void ViewRunStartFlyIn() {
     AppPumpMessages();
     RaceFrameClock();
     RdrSwapBuffers();
+    // The race is on screen from the fly-in's first frame: the load ends
+    // there, and the second of flight that follows runs on its own clock.
+    BenchMarkRaceFrameShown();
     if (ms >= FLY_IN_MS) break;
   }
   SetScale(gTrackShow.raceScaleX, gTrackShow.raceScaleY);

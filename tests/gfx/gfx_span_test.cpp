@@ -67,9 +67,15 @@ class GfxSpan : public GfxTest {
         GfxAlphaTestFunction(rnd() % 2 ? GFX_CMP_NOTEQUAL : static_cast<int32_t>(rnd() % 8));
         GfxAlphaTestReferenceValue(static_cast<uint8_t>(rnd()));
         if (common && rnd() % 2) {
-          const bool decal = rnd() % 2;
-          GfxColorCombineFunction(decal ? GFX_COMBINE_DECAL_TEXTURE : GFX_COMBINE_TEXTURE_TIMES_ALPHA);
-          GfxAlphaSource(decal ? GFX_ALPHASOURCE_TEXTURE_ALPHA : GFX_ALPHASOURCE_TEXTURE_ALPHA_TIMES_ITERATED_ALPHA);
+          // The pairs of combine and alpha source that have loops of their own.
+          const int32_t pairs[][2] = {
+              {GFX_COMBINE_DECAL_TEXTURE, GFX_ALPHASOURCE_TEXTURE_ALPHA},
+              {GFX_COMBINE_TEXTURE_TIMES_ALPHA, GFX_ALPHASOURCE_TEXTURE_ALPHA_TIMES_ITERATED_ALPHA},
+              {GFX_COMBINE_TEXTURE_TIMES_ALPHA_ADD_ITRGB, GFX_ALPHASOURCE_TEXTURE_ALPHA_TIMES_ITERATED_ALPHA},
+              {GFX_COMBINE_TEXTURE_TIMES_ITRGB, GFX_ALPHASOURCE_TEXTURE_ALPHA}};
+          const int32_t* pair = pairs[rnd() % 4];
+          GfxColorCombineFunction(pair[0]);
+          GfxAlphaSource(pair[1]);
           GfxDepthBufferFunction(GFX_CMP_GEQUAL);
           GfxAlphaTestFunction(GFX_CMP_NOTEQUAL);
         }

@@ -95,6 +95,17 @@ class GfxSpan : public GfxTest {
                      uni(-20, 280), uni(-20, 280), uni(-20, 280), uni(-20, 280));
         c.ooz = uni(0, 70000);
       }
+      if (i % 7 == 3) {
+        // Flat: all but the texture coordinates the same at every corner.
+        for (GfxVertex* c : {&v[1], &v[2]}) {
+          c->ooz = v[0].ooz;
+          c->oow = v[0].oow;
+          c->r = v[0].r;
+          c->g = v[0].g;
+          c->b = v[0].b;
+          c->a = v[0].a;
+        }
+      }
       GfxDrawTriangle(&v[0], &v[1], &v[2]);
     }
     GfxFogMode(GFX_FOG_WITH_TABLE);
@@ -110,8 +121,10 @@ class GfxSpan : public GfxTest {
       const float s0 = uni(-300, 300), t0 = uni(-300, 300), ds = uni(-300, 300), dt = uni(-300, 300);
       GfxVertex q[4] = {Vtx(x, y, w, s0, t0), Vtx(x + width, y, w, s0 + ds, t0),
                         Vtx(x + width, y + height, w, s0 + ds, t0 + dt), Vtx(x, y + height, w, s0, t0 + dt)};
+      // Every other sprite of one alpha, as the game's billboards are.
+      const float alpha = uni(0, 255);
       for (GfxVertex& c : q) {
-        c = Coloured(c, 255, 255, 255, uni(0, 255));
+        c = Coloured(c, 255, 255, 255, i % 4 < 2 ? alpha : uni(0, 255));
         c.ooz = ooz;
       }
       GfxDrawPolygonVertexList(4, q);

@@ -37,7 +37,7 @@ bool MoveInputAside(const uint8_t** in, const uint8_t** end, uint8_t** scratch) 
   return true;
 }
 
-uint32_t ReadLe(const uint8_t* p, int bytes) {
+inline uint32_t ReadLe(const uint8_t* p, int bytes) {
   switch (bytes) {
     case 1: return p[0];
     case 2: return uint32_t{p[0]} | uint32_t{p[1]} << 8;
@@ -67,6 +67,28 @@ void CopyOverlapping(uint8_t* write, uint64_t back, uint64_t length) {
   }
   std::memcpy(write, write - back, back);
   RepeatPeriod(write, back, length);
+}
+
+// Short copies and fills in 16-byte pieces, with no call into the C library.
+// Each may write up to 15 bytes past its end (the caller leaves that room,
+// clear of unread input) and the copy may read as far past its source; a
+// piece is read whole before it is written, and the source never lies ahead
+// of the destination by less than the piece already written, so a forward
+// copy never reads a byte it wrote itself.
+constexpr uint32_t PIECE = 16;
+
+inline void CopyPieces(uint8_t* write, const uint8_t* from, uint64_t length) {
+  for (uint64_t i = 0; i < length; i += PIECE) {
+    uint8_t piece[PIECE];
+    std::memcpy(piece, from + i, PIECE);
+    std::memcpy(write + i, piece, PIECE);
+  }
+}
+
+inline void FillPieces(uint8_t* write, uint8_t value, uint64_t length) {
+  uint8_t piece[PIECE];
+  std::memset(piece, value, PIECE);
+  for (uint64_t i = 0; i < length; i += PIECE) std::memcpy(write + i, piece, PIECE);
 }
 
 int LzFail(uint8_t* scratch, const char* reason, uint32_t at) {
@@ -185,7 +207,13 @@ int UnpackLz(const uint8_t* source, uint32_t packedSize, uint8_t* destination, u
         first = in;
         in = first + run;
       }
-      std::memmove(write, first, run);
+      // Pieces where the run is short and its overshoot has room on both
+      // sides (the output trails the input, so the copy goes forward).
+      if (run <= 4 * PIECE && room - run >= PIECE && static_cast<size_t>(end - first) >= run + PIECE &&
+          (scratch || !Overtakes(in, end, write, run + PIECE)))
+        CopyPieces(write, first, run);
+      else
+        std::memmove(write, first, run);
       out += static_cast<uint32_t>(run);
       continue;
     }
@@ -238,10 +266,15 @@ int UnpackLz(const uint8_t* source, uint32_t packedSize, uint8_t* destination, u
     uint8_t* write = destination + out;
     if (!scratch && Overtakes(in, end, write, length) && !MoveInputAside(&in, &end, &scratch))
       return LzFail(scratch, "no memory to move input", out);
+    // Room for a short code's pieces to overshoot.
+    const bool pieces = length <= 16 * PIECE && unpackedSize - out - length >= PIECE &&
+                        (scratch || !Overtakes(in, end, write, length + PIECE));
     switch (kind) {
       case LZ_LITERAL: *write = pattern[0]; break;
       case LZ_REPEAT:
-        if (patternLength == 1) {
+        if (patternLength == 1 && pieces) {
+          FillPieces(write, pattern[0], length);
+        } else if (patternLength == 1) {
           std::memset(write, pattern[0], length);
         } else {
           std::memcpy(write, pattern, patternLength);
@@ -250,7 +283,9 @@ int UnpackLz(const uint8_t* source, uint32_t packedSize, uint8_t* destination, u
         break;
       case LZ_COPY: {
         const uint8_t* from = write - back;
-        if (back >= length)
+        if (back >= PIECE && pieces)
+          CopyPieces(write, from, length);
+        else if (back >= length)
           std::memcpy(write, from, length);
         else
           CopyOverlapping(write, back, length);

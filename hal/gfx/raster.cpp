@@ -9,6 +9,7 @@
 // on it. Attributes are interpolated linearly in screen space from plane
 // equations set up per triangle, sampled at pixel centres; texture
 // coordinates arrive divided by w and are divided back per pixel.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -35,12 +36,16 @@ Corner FromVertex(const GfxVertex& g) {
   return Corner{g.x, g.y, {g.ooz, g.tmu[0].sow, g.tmu[0].tow, g.oow, g.r, g.g, g.b, g.a}};
 }
 
-// v x 0 is 0 for every finite v and NaN for infinities and NaNs, so one sum
-// tells whether all are finite, with no branch per value.
+// A value is infinite or NaN when its exponent bits are all set: one test of
+// the bits each, or'd together, with no branch per value and no chain of
+// floating-point adds.
 bool Finite(const Corner& c) {
-  float sum = c.x * 0.0f + c.y * 0.0f;
-  for (float v : c.v) sum += v * 0.0f;
-  return sum == 0.0f;
+  uint32_t bad = 0;
+  const auto check = [&bad](float v) { bad |= (std::bit_cast<uint32_t>(v) & 0x7F800000u) == 0x7F800000u; };
+  check(c.x);
+  check(c.y);
+  for (float v : c.v) check(v);
+  return bad == 0;
 }
 
 Corner Lerp(const Corner& a, const Corner& b, float t) {

@@ -77,6 +77,14 @@ void CopyOverlapping(uint8_t* write, uint64_t back, uint64_t length) {
 // copy never reads a byte it wrote itself.
 constexpr uint32_t PIECE = 16;
 
+// Whether `length` bytes written at `write` may overshoot by a piece: room
+// left in the output, and the overshoot clear of the unread input
+// [in, end) (input moved aside never is in the way).
+inline bool PieceRoom(uint64_t room, const uint8_t* in, const uint8_t* end, const uint8_t* write,
+                      uint64_t length, bool inputAside) {
+  return room - length >= PIECE && (inputAside || !Overtakes(in, end, write, length + PIECE));
+}
+
 inline void CopyPieces(uint8_t* write, const uint8_t* from, uint64_t length) {
   for (uint64_t i = 0; i < length; i += PIECE) {
     uint8_t piece[PIECE];
@@ -209,8 +217,8 @@ int UnpackLz(const uint8_t* source, uint32_t packedSize, uint8_t* destination, u
       }
       // Pieces where the run is short and its overshoot has room on both
       // sides (the output trails the input, so the copy goes forward).
-      if (run <= 4 * PIECE && room - run >= PIECE && static_cast<size_t>(end - first) >= run + PIECE &&
-          (scratch || !Overtakes(in, end, write, run + PIECE)))
+      if (run <= 4 * PIECE && static_cast<size_t>(end - first) >= run + PIECE &&
+          PieceRoom(room, in, end, write, run, scratch != nullptr))
         CopyPieces(write, first, run);
       else
         std::memmove(write, first, run);
@@ -266,13 +274,14 @@ int UnpackLz(const uint8_t* source, uint32_t packedSize, uint8_t* destination, u
     uint8_t* write = destination + out;
     if (!scratch && Overtakes(in, end, write, length) && !MoveInputAside(&in, &end, &scratch))
       return LzFail(scratch, "no memory to move input", out);
-    // Room for a short code's pieces to overshoot.
-    const bool pieces = length <= 16 * PIECE && unpackedSize - out - length >= PIECE &&
-                        (scratch || !Overtakes(in, end, write, length + PIECE));
+    // A short fill or copy in pieces, where they have room to overshoot.
+    const auto pieces = [&] {
+      return length <= 16 * PIECE && PieceRoom(unpackedSize - out, in, end, write, length, scratch != nullptr);
+    };
     switch (kind) {
       case LZ_LITERAL: *write = pattern[0]; break;
       case LZ_REPEAT:
-        if (patternLength == 1 && pieces) {
+        if (patternLength == 1 && pieces()) {
           FillPieces(write, pattern[0], length);
         } else if (patternLength == 1) {
           std::memset(write, pattern[0], length);
@@ -283,7 +292,7 @@ int UnpackLz(const uint8_t* source, uint32_t packedSize, uint8_t* destination, u
         break;
       case LZ_COPY: {
         const uint8_t* from = write - back;
-        if (back >= PIECE && pieces)
+        if (back >= PIECE && pieces())
           CopyPieces(write, from, length);
         else if (back >= length)
           std::memcpy(write, from, length);

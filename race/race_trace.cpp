@@ -339,13 +339,11 @@ int32_t TableSlot(const Vehicle* v) {
   return -1;
 }
 
-// Within the reach of the progress search of trajectory A (two 100-unit
-// cells each side).
+// Within the reach of the progress search of trajectory A.
 bool NearCourseLine(float x, float z) {
-  constexpr float REACH = 200.0f;
   const Trajectory& line = gTrajectories[0];
   const int32_t n = line.count < 0 ? 0 : line.count > TRAJ_POINTS ? TRAJ_POINTS : line.count;
-  return WithinReachOfClosedLine(line.points, static_cast<size_t>(n), x, z, REACH);
+  return WithinReachOfClosedLine(line.points, static_cast<size_t>(n), x, z, TRAJ_SEARCH_REACH);
 }
 
 void WatchVehicles() {

@@ -38,6 +38,10 @@ constexpr int32_t TRAJ_DENSE_MAX = 8000;
 constexpr int32_t TRAJ_GRID_COLS = 160;
 constexpr int32_t TRAJ_GRID_ROWS = 80;
 constexpr float TRAJ_GRID_CELL = 100.0f;
+// The progress search looks this many cells on each side of a vehicle (the
+// 5 x 5 above), so a point within this reach of the line always finds one.
+constexpr int32_t TRAJ_SEARCH_CELLS = 2;
+constexpr float TRAJ_SEARCH_REACH = TRAJ_SEARCH_CELLS * TRAJ_GRID_CELL;
 
 struct TrajDensePoint {
   float x, z, distance;

@@ -22,7 +22,7 @@ enum ZoneCode : uint8_t { ZONE_NONE = 0, ZONE_FINISH = 1, ZONE_WRONG_ROAD = 55, 
 
 constexpr float ZONE_CELL_SCALE = 0.0025f;
 constexpr float PROGRESS_CELL_SCALE = 0.01f;
-constexpr int32_t PROGRESS_REACH = 2;  // cells on each side of the vehicle's
+constexpr int32_t PROGRESS_REACH = TRAJ_SEARCH_CELLS;  // cells on each side of the vehicle's
 constexpr float PROGRESS_SEARCH = 100000000.0f;
 constexpr float LINE_END_IGNORED = 1000.0f;
 constexpr uint32_t LAP_MIN_MS = 25000;

@@ -24,6 +24,7 @@
 
 #include "data_kit.h"
 #include "engine3d/polyline.h"
+#include "race/trajectory.h"
 #include "support/test_support.h"
 #include "tools/datakit/lib/track_kit.h"
 
@@ -47,10 +48,10 @@ struct KitRace {
 };
 void PrintTo(const KitRace& race, std::ostream* out) { *out << race.name; }
 
-// Within the reach of the progress search (two 100-unit cells each side)
-// of the course line, as the trace judges it.
+// Within the reach of the progress search of the course line, as the trace
+// judges it.
 bool NearCourseLine(const std::vector<datakit::KitPoint>& line, float x, float z) {
-  return WithinReachOfClosedLine(line.data(), line.size(), x, z, 200.0f);
+  return WithinReachOfClosedLine(line.data(), line.size(), x, z, TRAJ_SEARCH_REACH);
 }
 
 // The way a car drove with its progress unchanged, from its positions every
